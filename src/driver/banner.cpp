@@ -1,0 +1,48 @@
+#include "driver/banner.h"
+
+#include <string_view>
+
+namespace cfgshow {
+
+namespace {
+
+constexpr std::string_view program_name = "cfgshow";
+constexpr std::string_view version = "1.23";
+constexpr std::string_view release = "released";
+
+// The compiler fixes both at build time; it takes them from
+// SOURCE_DATE_EPOCH when that is set, for a reproducible build.
+constexpr std::string_view build_date = __DATE__;
+constexpr std::string_view build_time = __TIME__;
+
+constexpr std::string_view notice_line = "Lists compiled gateway control files as control statements.";
+constexpr std::string_view contact_line = "Free software under the MIT licence, with no warranty.";
+
+} // namespace
+
+void write_banner(TextWriter& err)
+{
+    err.put(program_name);
+    err.put(": version ");
+    err.put(version);
+    err.put(' ');
+    err.put(release);
+    err.put(", compiled ");
+    err.put(build_date);
+    err.put(" at ");
+    err.put(build_time);
+    err.put('\n');
+    err.put(notice_line);
+    err.put('\n');
+    err.put(contact_line);
+    err.put("\n\n");
+}
+
+void write_usage(TextWriter& err)
+{
+    err.put(static_cast<char>(program_name[0] - 'a' + 'A'));
+    err.put(program_name.substr(1));
+    err.put(": the KESTAL Control File De-Compiler\n\nusage: cfgshow [compiled control files...]\n\n");
+}
+
+} // namespace cfgshow

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "listing/text_writer.h"
+
+namespace cfgshow {
+
+// The lines every run starts with on standard error.
+void write_banner(TextWriter& err);
+
+// What a run without file names writes after the banner.
+void write_usage(TextWriter& err);
+
+} // namespace cfgshow

@@ -1,0 +1,61 @@
+#include "format/byte_stream.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace cfgshow {
+
+ByteStream::ByteStream(ByteSource& source, std::uint64_t size, std::size_t capacity)
+    : source_(source),
+      size_(size),
+      capacity_(std::max(capacity, address_piece_capacity)),
+      buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(capacity_))
+{
+}
+
+void ByteStream::seek(std::uint64_t offset)
+{
+    // A seek within the bytes already buffered costs nothing.
+    if (offset >= window_offset_ && offset - window_offset_ <= filled_) {
+        next_ = static_cast<std::size_t>(offset - window_offset_);
+        return;
+    }
+    window_offset_ = offset;
+    next_ = 0;
+    filled_ = 0;
+}
+
+bool ByteStream::fill(std::size_t wanted)
+{
+    const std::size_t kept = filled_ - next_;
+    std::memmove(buffer_.get(), buffer_.get() + next_, kept);
+    window_offset_ += next_;
+    next_ = 0;
+    filled_ = kept;
+
+    const std::uint64_t end = window_offset_ + filled_;
+    if (end < size_) {
+        const std::uint64_t left = size_ - end;
+        const std::size_t room = capacity_ - filled_;
+        const auto asked = static_cast<std::size_t>(std::min<std::uint64_t>(room, left));
+        filled_ += source_.read_at(end, std::span<std::uint8_t>(buffer_.get() + filled_, asked));
+    }
+    return filled_ >= wanted;
+}
+
+std::span<const std::uint8_t> ByteStream::take_piece(std::size_t limit, std::uint8_t terminator)
+{
+    limit = std::min(limit, address_piece_capacity);
+    if (filled_ - next_ < limit) {
+        fill(limit);
+    }
+    const std::uint8_t* start = buffer_.get() + next_;
+    const std::size_t available = std::min(limit, filled_ - next_);
+    const void* found = std::memchr(start, terminator, available);
+    const std::size_t length =
+        found == nullptr ? available : static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - start) + 1;
+    next_ += length;
+    return {start, length};
+}
+
+} // namespace cfgshow

@@ -1,0 +1,67 @@
+#pragma once
+
+// Sequential, buffered reading of the tables of a compiled file. A table is
+// read by seeking to its offset and taking its records front to back; every
+// take is checked against the end of the data, so a table that runs past the
+// end of the file yields no bytes from beyond it.
+
+#include "format/byte_source.h"
+#include "format/bytes.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+
+namespace cfgshow {
+
+class ByteStream {
+public:
+    static constexpr std::size_t default_capacity = std::size_t{1} << 17U;
+
+    // `size` is the size of the data as measured when the file was checked.
+    ByteStream(ByteSource& source, std::uint64_t size, std::size_t capacity = default_capacity);
+
+    // Moves to an absolute offset; an offset at or past the end leaves
+    // nothing to take.
+    void seek(std::uint64_t offset);
+
+    [[nodiscard]] std::uint64_t size() const { return size_; }
+    [[nodiscard]] std::uint64_t position() const { return window_offset_ + next_; }
+    [[nodiscard]] std::uint64_t remaining() const { return size_ > position() ? size_ - position() : 0; }
+
+    // The next `Size` bytes, or nothing when fewer are left.
+    template <std::size_t Size>
+    std::optional<ByteArray<Size>> take()
+    {
+        static_assert(Size <= address_piece_capacity);
+        if (filled_ - next_ < Size && !fill(Size)) {
+            return std::nullopt;
+        }
+        const std::uint8_t* start = buffer_.get() + next_;
+        next_ += Size;
+        return ByteArray<Size>(start, Size);
+    }
+
+    // The next bytes up to and including the first `terminator`, but at most
+    // `limit` of them; empty only at the end of the data.
+    std::span<const std::uint8_t> take_piece(std::size_t limit, std::uint8_t terminator);
+
+private:
+    static constexpr std::size_t address_piece_capacity = 256;
+
+    // Makes at least `wanted` bytes, or all that are left if fewer, available
+    // from next_ on; true when `wanted` bytes are there.
+    bool fill(std::size_t wanted);
+
+    ByteSource& source_;
+    std::uint64_t size_;
+    std::size_t capacity_;
+    std::unique_ptr<std::uint8_t[]> buffer_;
+    std::uint64_t window_offset_ = 0; // file offset of buffer_[0]
+    std::size_t next_ = 0;            // index of the next byte to take
+    std::size_t filled_ = 0;          // bytes of buffer_ that hold data
+};
+
+} // namespace cfgshow

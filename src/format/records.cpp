@@ -1,0 +1,171 @@
+#include "format/records.h"
+
+#include <algorithm>
+
+namespace cfgshow {
+
+namespace {
+
+template <std::size_t Width>
+FixedText<Width> text_at(std::span<const std::uint8_t> bytes, std::size_t at)
+{
+    return FixedText<Width>::decode(bytes.subspan(at, Width));
+}
+
+NodeAddress node_address_at(std::span<const std::uint8_t> bytes, std::size_t at)
+{
+    return decode_node_address(ByteArray<node_address_size>(bytes.subspan(at, node_address_size)));
+}
+
+TableRef table_ref_at(std::span<const std::uint8_t> bytes, std::size_t at)
+{
+    return decode_table_ref(ByteArray<table_ref_size>(bytes.subspan(at, table_ref_size)));
+}
+
+} // namespace
+
+std::string_view table_name(Table table)
+{
+    static constexpr std::array<std::string_view, table_count> names{
+        "Aka", "NodeName alias", "UucpHost", "Name", "FidoAlias", "Forward",
+        "Attach", "Expire", "Text", "Fido", "Trash",
+    };
+    return names.at(static_cast<std::size_t>(table));
+}
+
+const TableRef& CompiledHeader::table(Table which) const
+{
+    switch (which) {
+    case Table::aka: return aka_table;
+    case Table::node_alias: return node_alias_table;
+    case Table::uucp_host: return uucp_host_table;
+    case Table::name: return name_table;
+    case Table::fido_alias: return fido_alias_table;
+    case Table::forward: return forward_table;
+    case Table::attach: return attach_table;
+    case Table::expire: return expire_table;
+    case Table::text: return text_table;
+    case Table::fido: return fido_table;
+    case Table::trash: break;
+    }
+    return trash_table;
+}
+
+CompiledHeader decode_header(ByteArray<header_size> bytes)
+{
+    CompiledHeader h;
+    h.revision = read_i32(bytes, 0);
+    h.title = text_at<80>(bytes, 4);
+    h.file_size = read_i32(bytes, 84);
+    h.system_type = read_i16(bytes, 88);
+    h.baud = read_i16(bytes, 90);
+    h.histcycle = read_i16(bytes, 92);
+    h.own_address = node_address_at(bytes, 94);
+    h.full_name = text_at<40>(bytes, 102);
+    h.node_name = text_at<40>(bytes, 142);
+    h.bang_path = text_at<256>(bytes, 182);
+    h.smail_path = text_at<256>(bytes, 438);
+    h.domain_name = text_at<40>(bytes, 694);
+    h.organization = text_at<66>(bytes, 734);
+    h.editor = text_at<66>(bytes, 800);
+    h.modem_init = text_at<66>(bytes, 866);
+    h.modem_end = text_at<66>(bytes, 932);
+    h.dial_prefix = text_at<66>(bytes, 998);
+    h.dial_suffix = text_at<66>(bytes, 1064);
+    h.gateway_text = text_at<36>(bytes, 1130);
+    h.gateway_on = read_i16(bytes, 1166);
+    h.debug_path = text_at<66>(bytes, 1168);
+    h.log_path = text_at<66>(bytes, 1234);
+    h.signature_path = text_at<66>(bytes, 1300);
+    h.mail_path = text_at<66>(bytes, 1366);
+    h.files_path = text_at<66>(bytes, 1432);
+    h.spool_path = text_at<66>(bytes, 1498);
+    h.bbs_files_path = text_at<66>(bytes, 1564);
+    h.save_flags = read_i16(bytes, 1630);
+    h.save_path = text_at<66>(bytes, 1632);
+    h.orphans_flags = read_i16(bytes, 1698);
+    h.orphans_path = text_at<66>(bytes, 1700);
+    h.arc_flags = read_i16(bytes, 1766);
+    h.expire_table = table_ref_at(bytes, 1768);
+    h.fido_alias_table = table_ref_at(bytes, 1774);
+    h.node_alias_table = table_ref_at(bytes, 1780);
+    h.uucp_host_table = table_ref_at(bytes, 1786);
+    h.forward_table = table_ref_at(bytes, 1792);
+    h.name_table = table_ref_at(bytes, 1798);
+    h.attach_table = table_ref_at(bytes, 1804);
+    h.aka_table = table_ref_at(bytes, 1810);
+    h.fido_table = table_ref_at(bytes, 1816);
+    h.text_table = table_ref_at(bytes, 1822);
+    h.trash_table = table_ref_at(bytes, 1828);
+    return h;
+}
+
+TableRef decode_table_ref(ByteArray<table_ref_size> bytes)
+{
+    return {.count = read_i16(bytes, 0), .offset = read_i32(bytes, 2)};
+}
+
+NodeAddress decode_node_address(ByteArray<node_address_size> bytes)
+{
+    return {
+        .zone = read_i16(bytes, 0),
+        .net = read_i16(bytes, 2),
+        .node = read_i16(bytes, 4),
+        .point = read_i16(bytes, 6),
+    };
+}
+
+NameField decode_name_field(ByteArray<name_field_size> bytes) { return NameField::decode(bytes); }
+ShortText decode_short_text(ByteArray<short_text_size> bytes) { return ShortText::decode(bytes); }
+LongText decode_long_text(ByteArray<long_text_size> bytes) { return LongText::decode(bytes); }
+
+UucpHostRecord decode_uucp_host(ByteArray<uucp_host_record_size> bytes)
+{
+    return {
+        .host_name = text_at<40>(bytes, 0),
+        .host_full_name = text_at<40>(bytes, 40),
+        .host_flags = read_i16(bytes, 80),
+        .salt = read_i16(bytes, 82),
+        .alias_count = read_i16(bytes, 84),
+        .send_count = read_i16(bytes, 86),
+    };
+}
+
+FidoAliasRecord decode_fido_alias(ByteArray<fido_alias_record_size> bytes)
+{
+    return {
+        .alias_from = text_at<36>(bytes, 0),
+        .alias_to = text_at<36>(bytes, 36),
+        .alias_note = text_at<66>(bytes, 72),
+        .alias_address = node_address_at(bytes, 138),
+    };
+}
+
+ForwardRecord decode_forward(ByteArray<forward_record_size> bytes)
+{
+    return {.forward_name = text_at<36>(bytes, 0), .address_count = read_i16(bytes, 36)};
+}
+
+ExpireRecord decode_expire(ByteArray<expire_record_size> bytes)
+{
+    return {
+        .expire_target = text_at<66>(bytes, 0),
+        .expire_days = read_i16(bytes, 66),
+        .keep = read_i16(bytes, 68),
+    };
+}
+
+GroupListRecord decode_group_list(ByteArray<group_list_record_size> bytes)
+{
+    return {.list_name = text_at<66>(bytes, 0), .group_count = read_i16(bytes, 66)};
+}
+
+std::string_view address_piece_text(std::span<const std::uint8_t> piece)
+{
+    // A piece ends at its newline when it has one, so removing the newline
+    // is cutting the piece there.
+    const auto newline = std::find(piece.begin(), piece.end(), std::uint8_t{'\n'});
+    return text_in(piece.first(static_cast<std::size_t>(newline - piece.begin())));
+}
+
+} // namespace cfgshow

@@ -1,0 +1,169 @@
+#pragma once
+
+// The records of a compiled control file, decoded into plain values.
+//
+// A compiled file starts with a packed 1834-byte header that holds every
+// single-valued setting and, in its last 66 bytes, a directory of eleven
+// tables. Each table is a run of records at the offset the directory gives;
+// some records are followed inline by lists of 40-byte names or by text lines.
+
+#include "format/bytes.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace cfgshow {
+
+inline constexpr std::int32_t expected_revision = 7;
+
+inline constexpr std::size_t header_size = 1834;
+inline constexpr std::size_t node_address_size = 8;
+inline constexpr std::size_t table_ref_size = 6;
+inline constexpr std::size_t name_field_size = 40;
+inline constexpr std::size_t uucp_host_record_size = 88;
+inline constexpr std::size_t short_text_size = 36;
+inline constexpr std::size_t long_text_size = 66;
+inline constexpr std::size_t fido_alias_record_size = 146;
+inline constexpr std::size_t forward_record_size = 38;
+inline constexpr std::size_t expire_record_size = 70;
+inline constexpr std::size_t group_list_record_size = 68;
+
+// An address line after a Forward record is read in pieces of at most this
+// many bytes, each up to and including a newline.
+inline constexpr std::size_t address_piece_limit = 255;
+
+using NameField = FixedText<name_field_size>;
+using ShortText = FixedText<short_text_size>;
+using LongText = FixedText<long_text_size>;
+
+struct NodeAddress {
+    std::int16_t zone = 0;
+    std::int16_t net = 0;
+    std::int16_t node = 0;
+    std::int16_t point = 0;
+};
+
+struct TableRef {
+    std::int16_t count = 0;
+    std::int32_t offset = 0;
+};
+
+// The eleven tables, in the order the listing visits them.
+enum class Table : std::uint8_t {
+    aka,
+    node_alias,
+    uucp_host,
+    name,
+    fido_alias,
+    forward,
+    attach,
+    expire,
+    text,
+    fido,
+    trash,
+};
+
+inline constexpr std::size_t table_count = 11;
+
+// The table's name as the listing's comment block and diagnostics give it.
+std::string_view table_name(Table table);
+
+struct CompiledHeader {
+    std::int32_t revision = 0;
+    FixedText<80> title;
+    std::int32_t file_size = 0;
+    std::int16_t system_type = 0;
+    std::int16_t baud = 0;
+    std::int16_t histcycle = 0;
+    NodeAddress own_address;
+    NameField full_name;
+    NameField node_name;
+    FixedText<256> bang_path;
+    FixedText<256> smail_path;
+    NameField domain_name;
+    LongText organization;
+    LongText editor;
+    LongText modem_init;
+    LongText modem_end;
+    LongText dial_prefix;
+    LongText dial_suffix;
+    ShortText gateway_text;
+    std::int16_t gateway_on = 0;
+    LongText debug_path;
+    LongText log_path;
+    LongText signature_path;
+    LongText mail_path;
+    LongText files_path;
+    LongText spool_path;
+    LongText bbs_files_path;
+    std::int16_t save_flags = 0;
+    LongText save_path;
+    std::int16_t orphans_flags = 0;
+    LongText orphans_path;
+    std::int16_t arc_flags = 0;
+    TableRef expire_table;
+    TableRef fido_alias_table;
+    TableRef node_alias_table;
+    TableRef uucp_host_table;
+    TableRef forward_table;
+    TableRef name_table;
+    TableRef attach_table;
+    TableRef aka_table;
+    TableRef fido_table;
+    TableRef text_table;
+    TableRef trash_table;
+
+    [[nodiscard]] const TableRef& table(Table which) const;
+};
+
+struct UucpHostRecord {
+    NameField host_name;
+    NameField host_full_name;
+    std::int16_t host_flags = 0;
+    std::int16_t salt = 0;
+    std::int16_t alias_count = 0;
+    std::int16_t send_count = 0;
+};
+
+struct FidoAliasRecord {
+    ShortText alias_from;
+    ShortText alias_to;
+    LongText alias_note;
+    NodeAddress alias_address;
+};
+
+struct ForwardRecord {
+    ShortText forward_name;
+    std::int16_t address_count = 0;
+};
+
+struct ExpireRecord {
+    LongText expire_target;
+    std::int16_t expire_days = 0;
+    std::int16_t keep = 0;
+};
+
+struct GroupListRecord {
+    LongText list_name;
+    std::int16_t group_count = 0;
+};
+
+CompiledHeader decode_header(ByteArray<header_size> bytes);
+TableRef decode_table_ref(ByteArray<table_ref_size> bytes);
+NodeAddress decode_node_address(ByteArray<node_address_size> bytes);
+NameField decode_name_field(ByteArray<name_field_size> bytes);
+ShortText decode_short_text(ByteArray<short_text_size> bytes);
+LongText decode_long_text(ByteArray<long_text_size> bytes);
+UucpHostRecord decode_uucp_host(ByteArray<uucp_host_record_size> bytes);
+FidoAliasRecord decode_fido_alias(ByteArray<fido_alias_record_size> bytes);
+ForwardRecord decode_forward(ByteArray<forward_record_size> bytes);
+ExpireRecord decode_expire(ByteArray<expire_record_size> bytes);
+GroupListRecord decode_group_list(ByteArray<group_list_record_size> bytes);
+
+// The text of one Forward address piece: its first newline byte removed, then
+// ended at its first NUL byte.
+std::string_view address_piece_text(std::span<const std::uint8_t> piece);
+
+} // namespace cfgshow

@@ -1,0 +1,119 @@
+// System, Baud, Node, Aka, DomainName, NodeName with its aliases, the
+// Organization and UUCP paths, and every UUCP host with its Send line.
+
+#include "listing/sections.h"
+#include "listing/text_helpers.h"
+
+#include <array>
+#include <utility>
+
+namespace cfgshow {
+
+namespace {
+
+std::string_view system_type_name(std::int16_t system_type)
+{
+    static constexpr std::array<std::string_view, 8> names{
+        "Unknown", "Fido_v11w", "Fido_v12e", "Fido", "Opus_v0.00", "Opus", "SEAdog", "TBBS",
+    };
+    return system_type >= 1 && system_type <= 7 ? names.at(static_cast<std::size_t>(system_type)) : names[0];
+}
+
+void write_aliases(Listing& listing, Table table, std::int64_t count)
+{
+    for (std::int64_t i = 0; i < count; ++i) {
+        const auto alias = listing.next_name(table);
+        if (!alias) {
+            return;
+        }
+        listing.out.put(" \\\n\t\tAlias ");
+        put_quoted(listing.out, *alias);
+    }
+}
+
+void write_uucp_hosts(Listing& listing)
+{
+    const TableRef& ref = listing.header.uucp_host_table;
+    if (ref.count <= 0) {
+        return;
+    }
+    TextWriter& out = listing.out;
+    listing.seek_table(ref);
+    for (std::int32_t index = 0; index < ref.count; ++index) {
+        const auto bytes = listing.stream.take<uucp_host_record_size>();
+        const auto host = bytes ? std::optional(decode_uucp_host(*bytes)) : std::nullopt;
+        const std::int64_t aliases = host ? std::max<std::int16_t>(host->alias_count, 0) : 0;
+        const std::int64_t sends = host ? std::max<std::int16_t>(host->send_count, 0) : 0;
+        if (!host || !listing.fits(aliases + sends, name_field_size)) {
+            listing.cut.set(static_cast<std::size_t>(Table::uucp_host));
+            return;
+        }
+        out.put("# salt for this host is \"");
+        out.put(static_cast<char>(host->salt & 0xFF));
+        out.put("\".\nUUCPHost\t");
+        put_quoted(out, host->host_name.view());
+        if (!host->host_full_name.empty()) {
+            out.put("   Fullname ");
+            put_quoted(out, host->host_full_name.view());
+        }
+        static constexpr std::array<FlagKeyword, 5> host_keywords{{
+            {0x01, " NEWS"}, {0x02, " SMAIL"}, {0x04, " BATCH"}, {0x08, " COMPRESS12"}, {0x10, " COMPRESS16"},
+        }};
+        put_flags(out, host->host_flags, host_keywords);
+        write_aliases(listing, Table::uucp_host, aliases);
+        out.put('\n');
+        if (sends > 0) {
+            out.put("Send\t\t");
+            put_quoted(out, host->host_name.view());
+            for (std::int64_t i = 0; i < sends; ++i) {
+                const auto item = listing.next_name(Table::uucp_host);
+                if (!item) {
+                    return;
+                }
+                out.put(' ');
+                out.put(*item);
+            }
+            out.put('\n');
+        }
+        out.put('\n');
+    }
+}
+
+} // namespace
+
+void write_site_statements(Listing& listing)
+{
+    const CompiledHeader& header = listing.header;
+    TextWriter& out = listing.out;
+
+    out.put("System\t\t");
+    out.put(system_type_name(header.system_type));
+    out.put("\nBaud\t\t");
+    out.put_decimal(header.baud);
+    out.put('\n');
+    write_address_line(out, "Node", header.own_address);
+    listing.list_records<node_address_size>(Table::aka, [&](auto bytes, auto, auto) {
+        write_address_line(out, "Aka", decode_node_address(bytes));
+    });
+    out.put('\n');
+
+    write_quoted_statement(out, "DomainName\t", header.domain_name.view());
+    out.put("NodeName\t");
+    put_quoted(out, header.node_name.view());
+    out.put("   Fullname ");
+    put_quoted(out, header.full_name.view());
+    listing.list_records<name_field_size>(Table::node_alias, [&](auto bytes, auto, auto) {
+        out.put(" \\\n\t\tAlias ");
+        put_quoted(out, text_in(bytes));
+    });
+    out.put("\n\n");
+
+    write_quoted_statement(out, "Organization\t", header.organization.view());
+    write_quoted_statement(out, "BangPath\t", header.bang_path.view());
+    write_quoted_statement(out, "SMailPath\t", header.smail_path.view());
+    out.put('\n');
+
+    write_uucp_hosts(listing);
+}
+
+} // namespace cfgshow

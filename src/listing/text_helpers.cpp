@@ -1,0 +1,78 @@
+#include "listing/text_helpers.h"
+
+#include <array>
+
+namespace cfgshow {
+
+namespace {
+
+void put_hex_byte(TextWriter& out, unsigned char byte)
+{
+    static constexpr std::string_view digits = "0123456789ABCDEF";
+    const std::array<char, 4> escape{'\\', 'x', digits[byte >> 4U], digits[byte & 0x0FU]};
+    out.put(std::string_view(escape.data(), escape.size()));
+}
+
+} // namespace
+
+void write_escaped(TextWriter& out, std::string_view text, std::size_t width)
+{
+    const std::size_t rendered = width == 0 ? 0 : std::min(text.size(), width - 1);
+    for (const char c : text.substr(0, rendered)) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (byte) {
+        case '\t': out.put("\\t"); break;
+        case '\n': out.put("\\n"); break;
+        case '\r': out.put("\\r"); break;
+        default:
+            if (byte < 0x20U || byte >= 0x80U) {
+                put_hex_byte(out, byte);
+            } else {
+                out.put(c);
+            }
+        }
+    }
+}
+
+void write_address_line(TextWriter& out, std::string_view label, const NodeAddress& address)
+{
+    out.put(label);
+    out.put("\t\t");
+    out.put_decimal(address.zone);
+    out.put(':');
+    out.put_decimal(address.net);
+    out.put('/');
+    out.put_decimal(address.node);
+    if (address.point > 0) {
+        out.put('.');
+        out.put_decimal(address.point);
+    }
+    out.put('\n');
+}
+
+void put_quoted(TextWriter& out, std::string_view text)
+{
+    out.put('"');
+    out.put(text);
+    out.put('"');
+}
+
+void put_flags(TextWriter& out, std::int16_t flags, std::span<const FlagKeyword> keywords)
+{
+    for (const auto& [bit, keyword] : keywords) {
+        if ((flags & bit) != 0) {
+            out.put(keyword);
+        }
+    }
+}
+
+void write_quoted_statement(TextWriter& out, std::string_view keyword, std::string_view operand)
+{
+    if (!operand.empty()) {
+        out.put(keyword);
+        put_quoted(out, operand);
+        out.put('\n');
+    }
+}
+
+} // namespace cfgshow

@@ -1,0 +1,45 @@
+#pragma once
+
+// Text helpers shared by the sections of a listing.
+
+#include "format/records.h"
+#include "listing/text_writer.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+namespace cfgshow {
+
+// Path form: every backslash becomes a forward slash, all other bytes stay.
+template <std::size_t Width>
+FixedText<Width> to_path_form(FixedText<Width> text)
+{
+    std::ranges::replace(text.chars(), '\\', '/');
+    return text;
+}
+
+// Writes a modem or dialling string with its control bytes and its bytes from
+// 0x80 up as escapes, rendering at most width - 1 bytes of the field.
+void write_escaped(TextWriter& out, std::string_view text, std::size_t width);
+
+// "Node" and "Aka" lines: zone:net/node, and .point only when it is above 0.
+void write_address_line(TextWriter& out, std::string_view label, const NodeAddress& address);
+
+// Writes `text` between double quotes, as most operands are listed.
+void put_quoted(TextWriter& out, std::string_view text);
+
+struct FlagKeyword {
+    int bit;
+    std::string_view keyword;
+};
+
+// Writes the keyword of every bit of `flags` that is set, in the order given.
+void put_flags(TextWriter& out, std::int16_t flags, std::span<const FlagKeyword> keywords);
+
+// Writes `keyword`, the quoted operand and a newline, only when the operand is
+// not empty.
+void write_quoted_statement(TextWriter& out, std::string_view keyword, std::string_view operand);
+
+} // namespace cfgshow

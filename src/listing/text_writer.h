@@ -1,0 +1,118 @@
+#pragma once
+
+// The one buffered writer through which a listing goes out. Text is gathered
+// in a large buffer and handed to the sink in big blocks; once the sink has
+// failed, further text is dropped and the failure stays visible to the caller.
+
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace cfgshow {
+
+class OutputSink {
+public:
+    OutputSink() = default;
+    OutputSink(const OutputSink&) = delete;
+    OutputSink& operator=(const OutputSink&) = delete;
+    OutputSink(OutputSink&&) = delete;
+    OutputSink& operator=(OutputSink&&) = delete;
+    virtual ~OutputSink() = default;
+
+    // Writes all of `text`; returns 0, or the system's error number when it
+    // could not.
+    virtual int write(std::string_view text) = 0;
+};
+
+// Collects everything written, for tests and the fuzzer.
+class StringSink final : public OutputSink {
+public:
+    int write(std::string_view text) override
+    {
+        text_.append(text);
+        return 0;
+    }
+    [[nodiscard]] const std::string& text() const { return text_; }
+
+private:
+    std::string text_;
+};
+
+class TextWriter {
+public:
+    static constexpr std::size_t default_capacity = std::size_t{1} << 16U;
+
+    explicit TextWriter(OutputSink& sink, std::size_t capacity = default_capacity);
+    TextWriter(const TextWriter&) = delete;
+    TextWriter& operator=(const TextWriter&) = delete;
+    TextWriter(TextWriter&&) = delete;
+    TextWriter& operator=(TextWriter&&) = delete;
+    ~TextWriter() = default;
+
+    void put(std::string_view text)
+    {
+        if (text.size() > capacity_ - used_) {
+            put_slow(text);
+            return;
+        }
+        std::memcpy(buffer_.get() + used_, text.data(), text.size());
+        used_ += text.size();
+    }
+
+    void put(char c)
+    {
+        if (used_ == capacity_) {
+            flush();
+        }
+        buffer_[used_++] = c;
+    }
+
+    // %d and %ld: a signed decimal.
+    void put_decimal(std::int32_t value) { put_number(value, 10); }
+
+    // %lX: unsigned hexadecimal in capitals, no leading zeros.
+    void put_hex(std::uint32_t value) { put_number(value, 16); }
+
+    // Hands everything buffered to the sink; false once the sink has failed.
+    bool flush();
+
+    [[nodiscard]] bool failed() const { return error_ != 0; }
+
+    // The system's error number of the write that failed, or 0.
+    [[nodiscard]] int error() const { return error_; }
+
+private:
+    static constexpr std::size_t number_room = 12;
+
+    void put_slow(std::string_view text);
+
+    template <typename Integer>
+    void put_number(Integer value, int base)
+    {
+        if (capacity_ - used_ < number_room) {
+            flush();
+        }
+        char* first = buffer_.get() + used_;
+        char* last = std::to_chars(first, first + number_room, value, base).ptr;
+        if (base == 16) {
+            for (char* c = first; c != last; ++c) {
+                if (*c >= 'a') {
+                    *c = static_cast<char>(*c - 'a' + 'A');
+                }
+            }
+        }
+        used_ += static_cast<std::size_t>(last - first);
+    }
+
+    OutputSink& sink_;
+    std::size_t capacity_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t used_ = 0;
+    int error_ = 0;
+};
+
+} // namespace cfgshow
