@@ -1,14 +1,250 @@
 #include "fixture/compiled_file_builder.h"
+#include "format/byte_stream.h"
+#include "format/read_header.h"
 #include "format/records.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace cfgshow {
 namespace {
 
-TEST(Records, HeaderIsItsFixedSize)
+std::vector<std::uint8_t> bytes_of(const std::string& text) { return {text.begin(), text.end()}; }
+
+TEST(Records, HeaderFieldsAreDecodedFromTheirOffsets)
 {
-    EXPECT_EQ(fixture::CompiledFile{}.build().size(), header_size);
+    fixture::CompiledFile file;
+    file.title = "title";
+    file.system_type = 3;
+    file.baud = -2;
+    file.histcycle = 0x1234;
+    file.own_address = {.zone = 1, .net = -1, .node = 300, .point = 4};
+    file.full_name = "full";
+    file.node_name = "node";
+    file.bang_path = std::string(255, 'b');
+    file.smail_path = "smail";
+    file.domain_name = "domain";
+    file.organization = "org";
+    file.editor = "edit";
+    file.modem_init = "init";
+    file.modem_end = "end";
+    file.dial_prefix = "prefix";
+    file.dial_suffix = "suffix";
+    file.gateway_text = "gate";
+    file.gateway_on = 1;
+    file.debug_path = "debug";
+    file.log_path = "log";
+    file.signature_path = "sig";
+    file.mail_path = "mail";
+    file.files_path = "files";
+    file.spool_path = "spool";
+    file.bbs_files_path = "bbs";
+    file.save_flags = 0x0F;
+    file.save_path = "save";
+    file.orphans_flags = 0x05;
+    file.orphans_path = "orphans";
+    file.arc_flags = 0x0A;
+    file.file_size = -5;
+    file.directory[Table::expire] = {.count = 1, .offset = 0x01020304};
+    file.directory[Table::trash] = {.count = -3, .offset = -1};
+    const std::vector<std::uint8_t> bytes = file.build();
+
+    const CompiledHeader h = decode_header(ByteArray<header_size>(bytes.data(), header_size));
+    EXPECT_EQ(h.revision, 7);
+    EXPECT_EQ(h.title.view(), "title");
+    EXPECT_EQ(h.file_size, -5);
+    EXPECT_EQ(h.system_type, 3);
+    EXPECT_EQ(h.baud, -2);
+    EXPECT_EQ(h.histcycle, 0x1234);
+    EXPECT_EQ(h.own_address.zone, 1);
+    EXPECT_EQ(h.own_address.net, -1);
+    EXPECT_EQ(h.own_address.node, 300);
+    EXPECT_EQ(h.own_address.point, 4);
+    EXPECT_EQ(h.full_name.view(), "full");
+    EXPECT_EQ(h.node_name.view(), "node");
+    EXPECT_EQ(h.bang_path.view(), std::string(255, 'b'));
+    EXPECT_EQ(h.smail_path.view(), "smail");
+    EXPECT_EQ(h.domain_name.view(), "domain");
+    EXPECT_EQ(h.organization.view(), "org");
+    EXPECT_EQ(h.editor.view(), "edit");
+    EXPECT_EQ(h.modem_init.view(), "init");
+    EXPECT_EQ(h.modem_end.view(), "end");
+    EXPECT_EQ(h.dial_prefix.view(), "prefix");
+    EXPECT_EQ(h.dial_suffix.view(), "suffix");
+    EXPECT_EQ(h.gateway_text.view(), "gate");
+    EXPECT_EQ(h.gateway_on, 1);
+    EXPECT_EQ(h.debug_path.view(), "debug");
+    EXPECT_EQ(h.log_path.view(), "log");
+    EXPECT_EQ(h.signature_path.view(), "sig");
+    EXPECT_EQ(h.mail_path.view(), "mail");
+    EXPECT_EQ(h.files_path.view(), "files");
+    EXPECT_EQ(h.spool_path.view(), "spool");
+    EXPECT_EQ(h.bbs_files_path.view(), "bbs");
+    EXPECT_EQ(h.save_flags, 0x0F);
+    EXPECT_EQ(h.save_path.view(), "save");
+    EXPECT_EQ(h.orphans_flags, 0x05);
+    EXPECT_EQ(h.orphans_path.view(), "orphans");
+    EXPECT_EQ(h.arc_flags, 0x0A);
+    EXPECT_EQ(h.expire_table.count, 1);
+    EXPECT_EQ(h.expire_table.offset, 0x01020304);
+    EXPECT_EQ(h.trash_table.count, -3);
+    EXPECT_EQ(h.trash_table.offset, -1);
+    // The directory is the last 66 bytes, an entry's offset 2 bytes into it.
+    EXPECT_EQ(bytes[1768], 1);
+    EXPECT_EQ(bytes[1770], 0x04);
+    EXPECT_EQ(bytes[1773], 0x01);
+}
+
+TEST(Records, IntegersAreLittleEndianAndSigned)
+{
+    const std::vector<std::uint8_t> bytes{0xFF, 0xFF, 0x01, 0x80, 0x78, 0x56, 0x34, 0x12};
+    EXPECT_EQ(read_i16(bytes, 0), -1);
+    EXPECT_EQ(read_i16(bytes, 2), -32767);
+    EXPECT_EQ(read_i32(bytes, 4), 0x12345678);
+    EXPECT_EQ(read_i32(bytes, 0), static_cast<std::int32_t>(0x8001FFFF));
+}
+
+TEST(Records, TextEndsAtItsFirstNulOrAtTheEndOfItsField)
+{
+    const std::vector<std::uint8_t> full = bytes_of(std::string(36, 'x') + "next");
+    EXPECT_EQ(decode_short_text(ByteArray<36>(full.data(), 36)).view(), std::string(36, 'x'));
+
+    const std::vector<std::uint8_t> inner = bytes_of(std::string("ab\0cd", 5) + std::string(35, 'z'));
+    EXPECT_EQ(decode_name_field(ByteArray<40>(inner.data(), 40)).view(), "ab");
+
+    const std::vector<std::uint8_t> empty(66, 0);
+    EXPECT_TRUE(decode_long_text(ByteArray<66>(empty.data(), 66)).empty());
+}
+
+TEST(Records, TableRecordsDecodeEveryField)
+{
+    fixture::CompiledFile file;
+    file.hosts = {{.name = "host", .full_name = "full", .flags = 0x11, .salt = 0x1234, .alias_count = -2,
+                   .send_count = 7}};
+    file.fido_aliases = {{.from = std::string(36, 'f'), .to = "to", .note = "note",
+                          .address = {.zone = 1, .net = 2, .node = 3, .point = -1}}};
+    file.forwards = {{.name = "fwd", .address_count = 9}};
+    file.expires = {{.target = "target", .days = 14, .keep = -1}};
+    file.texts = {{.name = "list", .group_count = 30}};
+    const std::vector<std::uint8_t> bytes = file.build();
+    const CompiledHeader h = decode_header(ByteArray<header_size>(bytes.data(), header_size));
+    const auto at = [&](const TableRef& ref) { return bytes.data() + ref.offset; };
+
+    const UucpHostRecord host = decode_uucp_host(ByteArray<88>(at(h.uucp_host_table), 88));
+    EXPECT_EQ(host.host_name.view(), "host");
+    EXPECT_EQ(host.host_full_name.view(), "full");
+    EXPECT_EQ(host.host_flags, 0x11);
+    EXPECT_EQ(host.salt, 0x1234);
+    EXPECT_EQ(host.alias_count, -2);
+    EXPECT_EQ(host.send_count, 7);
+
+    // A name that fills its field does not run into the next one.
+    const FidoAliasRecord alias = decode_fido_alias(ByteArray<146>(at(h.fido_alias_table), 146));
+    EXPECT_EQ(alias.alias_from.view(), std::string(36, 'f'));
+    EXPECT_EQ(alias.alias_to.view(), "to");
+    EXPECT_EQ(alias.alias_note.view(), "note");
+    EXPECT_EQ(alias.alias_address.node, 3);
+    EXPECT_EQ(alias.alias_address.point, -1);
+
+    const ForwardRecord forward = decode_forward(ByteArray<38>(at(h.forward_table), 38));
+    EXPECT_EQ(forward.forward_name.view(), "fwd");
+    EXPECT_EQ(forward.address_count, 9);
+
+    const ExpireRecord expire = decode_expire(ByteArray<70>(at(h.expire_table), 70));
+    EXPECT_EQ(expire.expire_target.view(), "target");
+    EXPECT_EQ(expire.expire_days, 14);
+    EXPECT_EQ(expire.keep, -1);
+
+    const GroupListRecord list = decode_group_list(ByteArray<68>(at(h.text_table), 68));
+    EXPECT_EQ(list.list_name.view(), "list");
+    EXPECT_EQ(list.group_count, 30);
+}
+
+TEST(Records, AddressPieceLosesItsNewlineAndEndsAtItsFirstNul)
+{
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"user@host\n", "user@host"},
+        {"user@host\r\n", "user@host\r"},
+        {"no newline", "no newline"},
+        {"\n", ""},
+        {std::string("cut\0here\n", 9), "cut"},
+    };
+    for (const auto& [piece, text] : cases) {
+        EXPECT_EQ(address_piece_text(bytes_of(piece)), text) << piece;
+    }
+}
+
+TEST(Records, HeaderReadTellsTruncatedFromWrongRevision)
+{
+    std::vector<std::uint8_t> bytes = fixture::CompiledFile{}.build();
+    MemorySource whole(bytes);
+    EXPECT_EQ(read_header(whole).status, HeaderStatus::ok);
+
+    MemorySource short_by_one(std::span<const std::uint8_t>(bytes).first(header_size - 1));
+    EXPECT_EQ(read_header(short_by_one).status, HeaderStatus::truncated);
+
+    bytes[2] = 1; // 07 00 01 00: low word 7, high word 1
+    MemorySource high_word(bytes);
+    EXPECT_EQ(read_header(high_word).status, HeaderStatus::wrong_revision);
+}
+
+TEST(ByteStream, TakesNothingPastTheEnd)
+{
+    const std::vector<std::uint8_t> bytes = bytes_of("0123456789");
+    MemorySource source(bytes);
+    ByteStream stream(source, bytes.size());
+    stream.seek(4);
+    ASSERT_TRUE(stream.take<6>().has_value());
+    EXPECT_EQ(stream.remaining(), 0U);
+    EXPECT_FALSE(stream.take<1>().has_value());
+
+    stream.seek(8);
+    EXPECT_FALSE(stream.take<3>().has_value());
+    stream.seek(1000);
+    EXPECT_FALSE(stream.take<1>().has_value());
+    EXPECT_EQ(stream.remaining(), 0U);
+}
+
+TEST(ByteStream, ReadsAcrossRefillsAndSeeksBack)
+{
+    std::string text;
+    for (int i = 0; i < 2000; ++i) {
+        text += static_cast<char>('a' + i % 26);
+    }
+    const std::vector<std::uint8_t> bytes = bytes_of(text);
+    MemorySource source(bytes);
+    // The smallest buffer the stream allows, so that takes cross refills.
+    ByteStream stream(source, bytes.size(), 1);
+    std::string read;
+    while (const auto piece = stream.take<7>()) {
+        read.append(reinterpret_cast<const char*>(piece->data()), piece->size());
+    }
+    EXPECT_EQ(read, text.substr(0, text.size() - text.size() % 7));
+
+    stream.seek(3);
+    const auto again = stream.take<3>();
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(std::string(again->begin(), again->end()), "def");
+}
+
+TEST(ByteStream, PiecesEndAtTheirTerminatorTheLimitOrTheEnd)
+{
+    const std::string line254(254, 'a');
+    const std::string line255(255, 'b');
+    const std::vector<std::uint8_t> bytes = bytes_of(line254 + "\n" + line255 + "\nend");
+    MemorySource source(bytes);
+    ByteStream stream(source, bytes.size());
+    const auto take = [&] {
+        const auto piece = stream.take_piece(address_piece_limit, '\n');
+        return std::string(piece.begin(), piece.end());
+    };
+    EXPECT_EQ(take(), line254 + "\n");
+    EXPECT_EQ(take(), line255);
+    EXPECT_EQ(take(), "\n");
+    EXPECT_EQ(take(), "end");
+    EXPECT_EQ(take(), "");
 }
 
 } // namespace
