@@ -1,6 +1,5 @@
 #include "driver/check_file.h"
 
-#include "format/byte_stream.h"
 #include "format/read_header.h"
 
 #include <cstdint>
@@ -18,7 +17,7 @@ std::string upper_cased(std::string_view name)
     return upper;
 }
 
-FileResult check_and_list(ByteSource& source, std::string_view shown_name, TextWriter& out)
+FileResult check_and_list(ByteSource& source, std::string_view shown_name, TextWriter& out, std::size_t read_buffer)
 {
     const HeaderRead read = read_header(source);
     switch (read.status) {
@@ -35,7 +34,7 @@ FileResult check_and_list(ByteSource& source, std::string_view shown_name, TextW
     if (read.header.file_size > 0 && *size < static_cast<std::uint64_t>(read.header.file_size)) {
         return {.check = FileCheck::file_truncated, .cut = {}};
     }
-    ByteStream stream(source, *size);
+    ByteStream stream(source, *size, read_buffer);
     stream.seek(header_size);
     return {.check = FileCheck::listed, .cut = list_file(stream, shown_name, read.header, out)};
 }

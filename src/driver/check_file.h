@@ -5,6 +5,7 @@
 // through check_and_list.
 
 #include "format/byte_source.h"
+#include "format/byte_stream.h"
 #include "listing/list_file.h"
 #include "listing/text_writer.h"
 
@@ -32,8 +33,10 @@ struct FileResult {
 std::string upper_cased(std::string_view name);
 
 // Reads the header, applies the checks in their order and, when all pass,
-// writes the listing of the file to `out`.
-FileResult check_and_list(ByteSource& source, std::string_view shown_name, TextWriter& out);
+// writes the listing of the file to `out`, reading the tables through a
+// buffer of `read_buffer` bytes.
+FileResult check_and_list(ByteSource& source, std::string_view shown_name, TextWriter& out,
+                          std::size_t read_buffer = ByteStream::default_capacity);
 
 // Writes the diagnostics of one file's result, a line for each failure.
 void report_result(TextWriter& err, std::string_view shown_name, const FileResult& result);

@@ -1,5 +1,9 @@
 #include "driver/program_runner.h"
 
+#include "fixture/compiled_file_builder.h"
+
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
@@ -28,8 +32,7 @@ std::filesystem::path scratch_directory(const std::string& test_name)
 
 void write_file(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(fixture::save_bytes(path.string(), bytes)) << path;
 }
 
 ProgramRun run_program(const std::vector<std::string>& arguments, const std::filesystem::path& directory,
