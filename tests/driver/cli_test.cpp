@@ -144,6 +144,32 @@ TEST_F(Cli, TableRunningPastTheEndIsListedUpToItsLastWholeEntryAndFailsTheRun)
     EXPECT_EQ(run.exit_status, 1);
 }
 
+TEST_F(Cli, CountsThatClaimMoreThanTheFileHoldsCostNoMemory)
+{
+    // Ten hosts that are there, then one that claims 32767 aliases and 32767
+    // send items, in a table that claims 32767 hosts, in a file of 4 KB.
+    fixture::CompiledFile file;
+    for (int i = 0; i < 10; ++i) {
+        file.hosts.push_back({.name = "host" + std::to_string(i), .aliases = {"a", "b"}});
+    }
+    file.hosts.push_back({.name = "greedy", .alias_count = 32767, .send_count = 32767});
+    file.directory[Table::uucp_host] = {.count = 32767, .offset = static_cast<std::int32_t>(header_size)};
+    file.file_size = 4096;
+    std::vector<std::uint8_t> bytes = file.build();
+    bytes.resize(4096);
+    write_file(dir / "greedy.sys", bytes);
+    valid_file("small.sys");
+
+    const ProgramRun greedy = run_program({"greedy.sys"}, dir);
+    EXPECT_EQ(after_banner(greedy.err), "cfgshow: GREEDY.SYS: the UucpHost table runs past the end of the file.\n");
+    EXPECT_EQ(greedy.exit_status, 1);
+    EXPECT_NE(greedy.out.find("UUCPHost\t\"host9\" \\\n"), std::string::npos);
+    EXPECT_EQ(greedy.out.find("greedy"), std::string::npos);
+
+    const ProgramRun small = run_program({"small.sys"}, dir);
+    EXPECT_LT(greedy.peak_memory_kib, small.peak_memory_kib + 1024);
+}
+
 TEST_F(Cli, FullDiskIsReportedAndStopsTheRun)
 {
     valid_file("good.sys");

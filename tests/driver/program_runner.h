@@ -15,6 +15,7 @@ struct ProgramRun {
     std::string err;
     int exit_status = -1; // -1 when the program ended on a signal
     int signal = 0;
+    long peak_memory_kib = 0; // the largest resident set the program had
 };
 
 // Runs the program in `directory` with `arguments`; standard output goes to
