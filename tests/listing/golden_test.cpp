@@ -1,0 +1,45 @@
+// Whole listings of two fixture-built files, compared byte for byte with
+// listings written by hand from the specification (tests/golden/).
+
+#include "listing/listing_support.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace cfgshow::test {
+namespace {
+
+std::string golden(const std::string& name)
+{
+    std::ifstream in(std::string(CFGSHOW_SOURCE_DIR) + "/tests/golden/" + name, std::ios::binary);
+    EXPECT_TRUE(in.good()) << "cannot read golden file " << name;
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(Golden, EveryTableAndEveryTextEmpty)
+{
+    const Listed listed = list_fixture(fixture::CompiledFile{}, "EMPTY.SYS");
+    EXPECT_TRUE(listed.result.listed_whole());
+    EXPECT_EQ(listed.text, golden("empty.lst"));
+}
+
+TEST(Golden, RichFileWithEveryStatementAndOption)
+{
+    const Listed listed = list_fixture(rich_file(), "RICH.SYS");
+    EXPECT_TRUE(listed.result.listed_whole());
+    EXPECT_EQ(listed.text, golden("rich.lst"));
+}
+
+TEST(Golden, BundledExampleMatchesItsListing)
+{
+    std::ifstream in(std::string(CFGSHOW_SOURCE_DIR) + "/examples/example.sys", std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::ifstream lst(std::string(CFGSHOW_SOURCE_DIR) + "/examples/example.lst", std::ios::binary);
+    const std::string expected{std::istreambuf_iterator<char>(lst), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(list_bytes(bytes, "EXAMPLE.SYS").text, expected);
+}
+
+} // namespace
+} // namespace cfgshow::test
