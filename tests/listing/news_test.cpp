@@ -120,3 +120,37 @@ TEST(News, ListNamesInPathFormButGroupsAndTrashNot)
 
 } // namespace
 } // namespace cfgshow::test
+
+namespace cfgshow::test {
+namespace {
+
+TEST(News, TablesLargerThanTheReadBuffer)
+{
+    // More than 128 KiB of hosts and of trashed names, read in the listing's
+    // order, which jumps back and forth through the file.
+    fixture::CompiledFile f;
+    std::string hosts;
+    for (int i = 0; i < 1500; ++i) {
+        const std::string name = "h" + std::to_string(i);
+        f.hosts.push_back(fixture::Host{.name = name, .salt = 'a', .sends = {"s" + std::to_string(i)}});
+        hosts += "# salt for this host is \"a\".\nUUCPHost\t\"" + name + "\"\nSend\t\t\"" + name + "\" s" +
+                 std::to_string(i) + "\n\n";
+    }
+    std::string trash = "Trash \\\n\t\t";
+    const int names = 4000;
+    for (int i = 1; i <= names; ++i) {
+        f.trash.push_back("n" + std::to_string(i));
+        trash += "n" + std::to_string(i) + (i % 3 != 0 || i == names ? " " : " \\\n\t\t");
+    }
+    f.akas = {{.zone = 1, .net = 2, .node = 3, .point = 4}};
+    f.expires = {fixture::Expire{.target = "e", .days = 1}};
+    ExpectedBody expected;
+    expected.site = "System\t\tUnknown\nBaud\t\t0\nNode\t\t0:0/0\nAka\t\t1:2/3.4\n\nNodeName\t\"\"   Fullname \"\"\n\n\n" + hosts;
+    expected.news = "Expire 1 \"e\"\nHistcycle 0\n" + trash + "\n\n\n\n";
+    const Listed listed = list_fixture(f);
+    EXPECT_EQ(body_of(listed.text), expected.text());
+    EXPECT_TRUE(listed.result.listed_whole());
+}
+
+} // namespace
+} // namespace cfgshow::test

@@ -215,3 +215,38 @@ TEST(Site, EmptyTablesWithCountZeroOrLessAreNotRead)
 
 } // namespace
 } // namespace cfgshow::test
+
+namespace cfgshow::test {
+namespace {
+
+TEST(Site, TablesAreReadAtTheirOwnOffsetsWhateverTheOverlap)
+{
+    // The Aka table over the start of the header and over file_size; the
+    // NodeName alias table over the Trash table's names; the Name table over
+    // the same names, read again from its own offset.
+    fixture::CompiledFile f;
+    f.trash = {"t1", "t2"};
+    const auto trash_offset = static_cast<std::int32_t>(header_size);
+    f.directory = {{Table::aka, {.count = 1, .offset = 0}},
+                   {Table::node_alias, {.count = 2, .offset = trash_offset}},
+                   {Table::name, {.count = 1, .offset = trash_offset + 40}}};
+    const Listed listed = list_fixture(f);
+    ExpectedBody expected;
+    expected.site = "System\t\tUnknown\nBaud\t\t0\nNode\t\t0:0/0\nAka\t\t7:0/0\n\n"
+                    "NodeName\t\"\"   Fullname \"\" \\\n\t\tAlias \"t1\" \\\n\t\tAlias \"t2\"\n\n\n";
+    expected.dialling = "Name\t\t\"t2\"\n\n\n";
+    expected.news = "Histcycle 0\nTrash \\\n\t\tt1 t2 \n\n\n\n";
+    EXPECT_EQ(body_of(listed.text), expected.text());
+    EXPECT_TRUE(listed.result.listed_whole());
+
+    fixture::CompiledFile g;
+    g.directory = {{Table::aka, {.count = 2, .offset = 84}}};
+    // file_size 1834 = 0x072A; then system_type, baud, histcycle 0; then own_address 0.
+    expected = ExpectedBody{};
+    expected.site = "System\t\tUnknown\nBaud\t\t0\nNode\t\t0:0/0\nAka\t\t1834:0/0\nAka\t\t0:0/0\n\n"
+                    "NodeName\t\"\"   Fullname \"\"\n\n\n";
+    EXPECT_EQ(body_of(g), expected.text());
+}
+
+} // namespace
+} // namespace cfgshow::test
