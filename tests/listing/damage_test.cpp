@@ -1,0 +1,398 @@
+// Tables that run past the end of the file, or whose offset is negative or at
+// or past its end. Such a table is read entry by entry (a record with its
+// inline lists); entries are listed while each can be read whole, the first
+// that cannot is not listed at all, and the listing goes on as if the table's
+// count had been the number of whole entries. list_file names the table in
+// its result and the driver reports it.
+
+#include "format/byte_stream.h"
+#include "format/read_header.h"
+#include "listing/listing_support.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+namespace cfgshow::test {
+namespace {
+
+using fixture::CompiledFile;
+using fixture::Forward;
+using fixture::GroupList;
+using fixture::Host;
+
+CutTables cut_of(std::initializer_list<Table> tables)
+{
+    CutTables cut;
+    for (const Table table : tables) {
+        cut.set(static_cast<std::size_t>(table));
+    }
+    return cut;
+}
+
+std::vector<std::uint8_t> cut_file(const CompiledFile& file, std::size_t length)
+{
+    CompiledFile sized = file;
+    sized.file_size = 0; // so that the header check passes for any length
+    std::vector<std::uint8_t> bytes = sized.build();
+    bytes.resize(std::min(bytes.size(), length));
+    return bytes;
+}
+
+std::string report_of(const FileResult& result, std::string_view name = "X.SYS")
+{
+    StringSink sink;
+    TextWriter err(sink);
+    report_result(err, name, result);
+    err.flush();
+    return sink.text();
+}
+
+TEST(Damage, HostWhoseAliasListRunsOutIsNotListed)
+{
+    CompiledFile f;
+    f.hosts = {Host{.name = "one", .salt = '1', .aliases = {"a"}, .sends = {"s"}},
+               Host{.name = "two", .salt = '2', .aliases = {"b"}, .alias_count = 3}};
+    const Listed listed = list_fixture(f);
+    ExpectedBody expected;
+    expected.site += "# salt for this host is \"1\".\nUUCPHost\t\"one\" \\\n\t\tAlias \"a\"\nSend\t\t\"one\" s\n\n";
+    EXPECT_EQ(body_of(listed.text), expected.text());
+    EXPECT_EQ(listed.result.check, FileCheck::listed);
+    EXPECT_EQ(listed.result.cut, cut_of({Table::uucp_host}));
+    // The comment block still shows the directory's own count.
+    EXPECT_NE(listed.text.find("# 2 UucpHost commands beginning at offset 0x72A.\n"), std::string::npos);
+}
+
+TEST(Damage, HostWhoseSendListRunsOutIsNotListed)
+{
+    CompiledFile f;
+    f.hosts = {Host{.name = "two", .salt = '2', .aliases = {"b"}, .sends = {"s"}, .send_count = 2}};
+    const Listed listed = list_fixture(f);
+    EXPECT_EQ(body_of(listed.text), ExpectedBody{}.text());
+    EXPECT_EQ(listed.result.cut, cut_of({Table::uucp_host}));
+}
+
+TEST(Damage, HostRecordCutShortIsNotListed)
+{
+    CompiledFile f;
+    f.hosts = {Host{.name = "one", .salt = '1'}, Host{.name = "two", .salt = '2'}};
+    const auto bytes = cut_file(f, header_size + uucp_host_record_size + 87);
+    const Listed listed = list_bytes(bytes);
+    ExpectedBody expected;
+    expected.site += "# salt for this host is \"1\".\nUUCPHost\t\"one\"\n\n";
+    EXPECT_EQ(body_of(listed.text), expected.text());
+    EXPECT_EQ(listed.result.cut, cut_of({Table::uucp_host}));
+}
+
+TEST(Damage, ForwardWhoseAddressLinesRunOutIsNotListed)
+{
+    CompiledFile f;
+    f.forwards = {Forward{.name = "one", .addresses = {"a"}},
+                  Forward{.name = "two", .addresses = {"b", "c"}, .address_count = 3}};
+    const Listed listed = list_fixture(f);
+    ExpectedBody expected;
+    expected.dialling = "\n# there are 1 addresses for this Forward command\nForward \"one\" \\\n\t\"a\"\n\n";
+    EXPECT_EQ(body_of(listed.text), expected.text());
+    EXPECT_EQ(listed.result.cut, cut_of({Table::forward}));
+}
+
+TEST(Damage, AddressPieceThatMeetsTheEndAfterOneByteIsComplete)
+{
+    struct Case {
+        std::string bytes;
+        std::int16_t count;
+        std::vector<std::string> addresses; // empty: the Forward is not listed
+    };
+    const std::vector<Case> cases{
+        {"a\nbc", 2, {"a", "bc"}},
+        {"a\nb", 2, {"a", "b"}},
+        {"a\nb\r", 2, {"a", "b\r"}},
+        {std::string("a\nb\0", 4), 2, {"a", "b"}},
+        {"abc", 1, {"abc"}},
+        {"a\n", 2, {}},
+        {"a\nb", 3, {}},
+        {"", 1, {}},
+        {std::string(255, 'x'), 2, {}},
+        {std::string(256, 'x'), 2, {std::string(255, 'x'), "x"}},
+    };
+    for (const Case& c : cases) {
+        CompiledFile f;
+        f.forwards = {Forward{.name = "f", .address_bytes = c.bytes, .address_count = c.count}};
+        const Listed listed = list_fixture(f);
+        ExpectedBody expected;
+        if (!c.addresses.empty()) {
+            expected.dialling += "# there are " + std::to_string(c.count) + " addresses for this Forward command\nForward \"f\"";
+            for (const std::string& address : c.addresses) {
+                expected.dialling += " \\\n\t\"" + address + "\"";
+            }
+            expected.dialling += "\n\n";
+        }
+        EXPECT_EQ(body_of(listed.text), expected.text()) << c.bytes;
+        EXPECT_EQ(listed.result.cut, c.addresses.empty() ? cut_of({Table::forward}) : CutTables{}) << c.bytes;
+    }
+}
+
+TEST(Damage, ForwardRecordCutShortIsNotListed)
+{
+    CompiledFile f;
+    f.forwards = {Forward{.name = "one"}, Forward{.name = "two"}};
+    const Listed listed = list_bytes(cut_file(f, header_size + forward_record_size + 37));
+    ExpectedBody expected;
+    expected.dialling = "\n# there are 0 addresses for this Forward command\nForward \"one\"\n\n";
+    EXPECT_EQ(body_of(listed.text), expected.text());
+    EXPECT_EQ(listed.result.cut, cut_of({Table::forward}));
+}
+
+TEST(Damage, OffsetPastOrAtTheEndOrNegative)
+{
+    for (const std::int32_t offset : {1834, 1835, 5000, 0x7FFFFFFF, -1, -100, static_cast<std::int32_t>(0x80000000U)}) {
+        CompiledFile f;
+        f.directory = {{Table::aka, {.count = 2, .offset = offset}}};
+        const Listed listed = list_fixture(f);
+        EXPECT_EQ(body_of(listed.text), ExpectedBody{}.text()) << offset;
+        EXPECT_EQ(listed.result.cut, cut_of({Table::aka})) << offset;
+        EXPECT_EQ(report_of(listed.result), "cfgshow: X.SYS: the Aka table runs past the end of the file.\n");
+    }
+}
+
+TEST(Damage, EveryTableAtANegativeOffsetListsAsEmpty)
+{
+    CompiledFile f;
+    for (std::size_t t = 0; t < table_count; ++t) {
+        f.directory[static_cast<Table>(t)] = {.count = 1, .offset = -1};
+    }
+    const Listed listed = list_fixture(f);
+    // No Name or FidoAlias blank line, no Trash statement.
+    EXPECT_EQ(body_of(listed.text), ExpectedBody{}.text());
+    EXPECT_EQ(listed.result.cut, CutTables{}.set());
+    EXPECT_EQ(report_of(listed.result, "BAD.SYS"),
+              "cfgshow: BAD.SYS: the Aka table runs past the end of the file.\n"
+              "cfgshow: BAD.SYS: the NodeName alias table runs past the end of the file.\n"
+              "cfgshow: BAD.SYS: the UucpHost table runs past the end of the file.\n"
+              "cfgshow: BAD.SYS: the Name table runs past the end of the file.\n"
+              "cfgshow: BAD.SYS: the FidoAlias table runs past the end of the file.\n"
+              "cfgshow: BAD.SYS: the Forward table runs past the end of the file.\n"
+              "cfgshow: BAD.SYS: the Attach table runs past the end of the file.\n"
+              "cfgshow: BAD.SYS: the Expire table runs past the end of the file.\n"
+              "cfgshow: BAD.SYS: the Text table runs past the end of the file.\n"
+              "cfgshow: BAD.SYS: the Fido table runs past the end of the file.\n"
+              "cfgshow: BAD.SYS: the Trash table runs past the end of the file.\n");
+    EXPECT_FALSE(listed.result.listed_whole());
+}
+
+TEST(Damage, NegativeCountIsEmptyAndItsOffsetNeverUsed)
+{
+    CompiledFile f;
+    for (std::size_t t = 0; t < table_count; ++t) {
+        f.directory[static_cast<Table>(t)] = {.count = -3, .offset = -1};
+    }
+    const Listed listed = list_fixture(f);
+    EXPECT_EQ(body_of(listed.text), ExpectedBody{}.text());
+    EXPECT_TRUE(listed.result.listed_whole());
+    EXPECT_EQ(report_of(listed.result), "");
+    EXPECT_NE(listed.text.find("# -3 Trashed newsgroups beginning at offset 0xFFFFFFFF.\n\n"), std::string::npos);
+}
+
+TEST(Damage, TrashCutShortSeparatesByWholeEntries)
+{
+    CompiledFile f;
+    f.trash = {"a", "b", "c", "d", "e"};
+    f.directory = {{Table::trash, {.count = 7, .offset = static_cast<std::int32_t>(header_size)}}};
+    const Listed listed = list_fixture(f);
+    ExpectedBody expected;
+    expected.news = "Histcycle 0\nTrash \\\n\t\ta b c \\\n\t\td e \n\n\n\n";
+    EXPECT_EQ(body_of(listed.text), expected.text());
+    EXPECT_EQ(listed.result.cut, cut_of({Table::trash}));
+
+    // Four names with the file ending inside the fourth: three whole entries,
+    // the last followed by a space and no continuation.
+    CompiledFile g;
+    g.trash = {"a", "b", "c", "d"};
+    const Listed cut = list_bytes(cut_file(g, header_size + 3 * name_field_size + 1));
+    expected.news = "Histcycle 0\nTrash \\\n\t\ta b c \n\n\n\n";
+    EXPECT_EQ(body_of(cut.text), expected.text());
+    EXPECT_EQ(cut.result.cut, cut_of({Table::trash}));
+}
+
+TEST(Damage, TablesThatYieldNoEntryWriteNoBlankLineOrStatement)
+{
+    for (const Table table : {Table::name, Table::fido_alias, Table::trash, Table::node_alias}) {
+        CompiledFile f;
+        f.directory = {{table, {.count = 1, .offset = 1834}}};
+        const Listed listed = list_fixture(f);
+        EXPECT_EQ(body_of(listed.text), ExpectedBody{}.text()) << table_name(table);
+        EXPECT_EQ(listed.result.cut, cut_of({table}));
+    }
+}
+
+TEST(Damage, TextWhoseGroupsRunOutIsNotListed)
+{
+    CompiledFile f;
+    f.texts = {GroupList{.name = "t1", .groups = {"a"}}, GroupList{.name = "t2", .groups = {"b"}, .group_count = 2}};
+    f.fidos = {GroupList{.name = "f1", .groups = {"c"}}};
+    // The Fido table comes before the Text table in the file, so it is whole.
+    const Listed listed = list_fixture(f);
+    ExpectedBody expected;
+    expected.news = "Histcycle 0\n# there are 1 newsgroups for this Text command\nText\t\tt1 \\\n\t\ta \n\n"
+                    "# there are 1 newsgroups for this Fido command\nFido\t\tf1 \\\n\t\tc \n\n\n\n\n";
+    EXPECT_EQ(body_of(listed.text), expected.text());
+    EXPECT_EQ(listed.result.cut, cut_of({Table::text}));
+}
+
+TEST(Damage, DriverReportsTheCutTable)
+{
+    FileResult result;
+    result.cut = cut_of({Table::uucp_host, Table::trash});
+    EXPECT_EQ(report_of(result, "KESTAL.SYS"),
+              "cfgshow: KESTAL.SYS: the UucpHost table runs past the end of the file.\n"
+              "cfgshow: KESTAL.SYS: the Trash table runs past the end of the file.\n");
+    EXPECT_FALSE(result.listed_whole());
+    EXPECT_EQ(report_of(FileResult{}), "");
+}
+
+// --- The rich file cut at every length ---------------------------------
+
+std::size_t forward_size(const Forward& forward)
+{
+    return std::accumulate(forward.addresses.begin(), forward.addresses.end(), forward_record_size,
+                           [](std::size_t sum, const std::string& a) { return sum + a.size() + 1; });
+}
+
+std::size_t group_list_size(const GroupList& list) { return group_list_record_size + list.groups.size() * name_field_size; }
+
+// The sizes of a table's entries, in file order.
+std::vector<std::size_t> entry_sizes(const CompiledFile& f, Table table)
+{
+    const auto each = [](const auto& items, auto size) {
+        std::vector<std::size_t> sizes;
+        for (const auto& item : items) {
+            sizes.push_back(size(item));
+        }
+        return sizes;
+    };
+    switch (table) {
+    case Table::aka: return std::vector<std::size_t>(f.akas.size(), node_address_size);
+    case Table::node_alias: return std::vector<std::size_t>(f.node_aliases.size(), name_field_size);
+    case Table::uucp_host:
+        return each(f.hosts, [](const Host& h) {
+            return uucp_host_record_size + (h.aliases.size() + h.sends.size()) * name_field_size;
+        });
+    case Table::name: return std::vector<std::size_t>(f.names.size(), short_text_size);
+    case Table::fido_alias: return std::vector<std::size_t>(f.fido_aliases.size(), fido_alias_record_size);
+    case Table::forward: return each(f.forwards, forward_size);
+    case Table::attach: return std::vector<std::size_t>(f.attaches.size(), long_text_size);
+    case Table::expire: return std::vector<std::size_t>(f.expires.size(), expire_record_size);
+    case Table::text: return each(f.texts, group_list_size);
+    case Table::fido: return each(f.fidos, group_list_size);
+    case Table::trash: return std::vector<std::size_t>(f.trash.size(), name_field_size);
+    }
+    return {};
+}
+
+template <typename Items>
+void keep_first(Items& items, std::size_t kept)
+{
+    items.resize(std::min(items.size(), kept));
+}
+
+// The fixture that holds just the entries of `full` that end at or before
+// `length`, and the tables that lost entries. A Forward whose last address
+// line is cut after at least one byte keeps that address as far as it goes.
+std::pair<CompiledFile, CutTables> entries_before(const CompiledFile& full, std::size_t length)
+{
+    std::vector<std::uint8_t> bytes = full.build();
+    MemorySource source(bytes);
+    const CompiledHeader header = read_header(source).header;
+    CompiledFile kept = full;
+    CutTables cut;
+    for (std::size_t t = 0; t < table_count; ++t) {
+        const auto table = static_cast<Table>(t);
+        const std::vector<std::size_t> sizes = entry_sizes(full, table);
+        std::size_t end = static_cast<std::size_t>(header.table(table).offset);
+        std::size_t whole = 0;
+        while (whole < sizes.size() && end + sizes[whole] <= length) {
+            end += sizes[whole];
+            ++whole;
+        }
+        std::optional<Forward> partial;
+        if (table == Table::forward && whole < full.forwards.size() && !full.forwards[whole].addresses.empty()) {
+            const Forward& forward = full.forwards[whole];
+            const std::size_t last_start = end + forward_size(forward) - forward.addresses.back().size() - 1;
+            if (length > last_start) {
+                partial = forward;
+                partial->addresses.back().resize(length - last_start);
+            }
+        }
+        if (whole + (partial ? 1U : 0U) < sizes.size()) {
+            cut.set(t);
+        }
+        switch (table) {
+        case Table::aka: keep_first(kept.akas, whole); break;
+        case Table::node_alias: keep_first(kept.node_aliases, whole); break;
+        case Table::uucp_host: keep_first(kept.hosts, whole); break;
+        case Table::name: keep_first(kept.names, whole); break;
+        case Table::fido_alias: keep_first(kept.fido_aliases, whole); break;
+        case Table::forward:
+            keep_first(kept.forwards, whole);
+            if (partial) {
+                kept.forwards.push_back(*partial);
+                keep_first(kept.forwards, whole + 1);
+            }
+            break;
+        case Table::attach: keep_first(kept.attaches, whole); break;
+        case Table::expire: keep_first(kept.expires, whole); break;
+        case Table::text: keep_first(kept.texts, whole); break;
+        case Table::fido: keep_first(kept.fidos, whole); break;
+        case Table::trash: keep_first(kept.trash, whole); break;
+        }
+    }
+    return {kept, cut};
+}
+
+std::string list_with_capacity(const std::vector<std::uint8_t>& bytes, std::size_t capacity, CutTables& cut)
+{
+    MemorySource source(bytes);
+    const CompiledHeader header = read_header(source).header;
+    ByteStream stream(source, bytes.size(), capacity);
+    stream.seek(header_size);
+    StringSink sink;
+    TextWriter out(sink, 64);
+    cut = list_file(stream, "TEST.SYS", header, out);
+    out.flush();
+    return sink.text();
+}
+
+TEST(Damage, RichFileCutAtEveryLengthLosesOnlyWholeEntries)
+{
+    const CompiledFile full = rich_file();
+    const std::size_t size = full.build().size();
+    const std::string full_block = comment_block_of(list_bytes(cut_file(full, size)).text);
+    for (std::size_t length = header_size; length <= size; ++length) {
+        const Listed listed = list_bytes(cut_file(full, length));
+        ASSERT_EQ(listed.result.check, FileCheck::listed) << length;
+        const auto [kept, cut] = entries_before(full, length);
+        EXPECT_EQ(comment_block_of(listed.text), full_block) << length;
+        EXPECT_EQ(body_of(listed.text), body_of(kept)) << length;
+        EXPECT_EQ(listed.result.cut, cut) << length;
+        EXPECT_EQ(listed.result.listed_whole(), length == size) << length;
+    }
+}
+
+TEST(Damage, ListingDoesNotDependOnTheReadBuffer)
+{
+    const CompiledFile full = rich_file();
+    const std::size_t size = full.build().size();
+    for (std::size_t length = header_size; length <= size; length += 7) {
+        const std::vector<std::uint8_t> bytes = cut_file(full, length);
+        const Listed reference = list_bytes(bytes);
+        for (const std::size_t capacity : {std::size_t{1}, std::size_t{256}, std::size_t{257}, std::size_t{300},
+                                           std::size_t{1000}}) {
+            CutTables cut;
+            EXPECT_EQ(list_with_capacity(bytes, capacity, cut), reference.text) << length << " " << capacity;
+            EXPECT_EQ(cut, reference.result.cut) << length << " " << capacity;
+        }
+    }
+}
+
+} // namespace
+} // namespace cfgshow::test

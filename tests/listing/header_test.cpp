@@ -1,0 +1,134 @@
+// The comment block of a listing, and the salt comment of a UUCP host,
+// which writes a raw byte.
+
+#include "listing/listing_support.h"
+#include "listing/sections.h"
+
+#include <gtest/gtest.h>
+
+namespace cfgshow::test {
+namespace {
+
+std::string header_block(const CompiledHeader& header, std::string_view name = "X.SYS")
+{
+    StringSink sink;
+    TextWriter out(sink);
+    write_listing_header(name, header, out);
+    out.flush();
+    return sink.text();
+}
+
+std::string table_lines(const std::array<std::string, table_count>& counts_and_offsets)
+{
+    static constexpr std::array<const char*, table_count> middles{
+        " Aka commands beginning at offset 0x",
+        " NodeName alias statements beginning at offset 0x",
+        " UucpHost commands beginning at offset 0x",
+        " Name commands beginning at offset 0x",
+        " FidoAlias commands beginning at offset 0x",
+        " Forward commands beginning at offset 0x",
+        " Attach commands beginning at offset 0x",
+        " Expire commands beginning at offset 0x",
+        " Text commands beginning at offset 0x",
+        " Fido commands beginning at offset 0x",
+        " Trashed newsgroups beginning at offset 0x",
+    };
+    std::string lines;
+    for (std::size_t i = 0; i < table_count; ++i) {
+        const std::string& pair = counts_and_offsets.at(i);
+        const std::size_t space = pair.find(' ');
+        lines += "# " + pair.substr(0, space) + middles.at(i) + pair.substr(space + 1);
+        lines += i == 1 ? "\n" : i == table_count - 1 ? ".\n\n" : ".\n";
+    }
+    return lines;
+}
+
+TEST(CommentBlock, AllElevenLinesForAnEmptyFile)
+{
+    CompiledHeader header;
+    header.revision = 7;
+    header.file_size = 1834;
+    const std::string expected = "#\n# X.SYS is a revision 7 kestal.sys file.\n# \n# Filesize = 1834 bytes.\n#\n" +
+                                 table_lines({"0 0", "0 0", "0 0", "0 0", "0 0", "0 0", "0 0", "0 0", "0 0", "0 0", "0 0"});
+    EXPECT_EQ(header_block(header), expected);
+}
+
+TEST(CommentBlock, CountsAndOffsetsOfEachTableInTheListingsOrder)
+{
+    CompiledHeader header;
+    header.revision = 7;
+    header.file_size = -5;
+    header.title = FixedText<80>::decode(std::vector<std::uint8_t>{'T', 'i', 't', 'l', 'e', 0, 'X'});
+    header.aka_table = {.count = 1, .offset = 0};
+    header.node_alias_table = {.count = 2, .offset = 1834};
+    header.uucp_host_table = {.count = -1, .offset = -1};
+    header.name_table = {.count = 4, .offset = 0x7FFFFFFF};
+    header.fido_alias_table = {.count = -32768, .offset = static_cast<std::int32_t>(0x80000000U)};
+    header.forward_table = {.count = 32767, .offset = 0x10};
+    header.attach_table = {.count = 7, .offset = 0xABCDEF};
+    header.expire_table = {.count = 8, .offset = 0x72A};
+    header.text_table = {.count = 9, .offset = 9};
+    header.fido_table = {.count = 10, .offset = 0xFFFF};
+    header.trash_table = {.count = -3, .offset = -2};
+    const std::string expected = "#\n# X.SYS is a revision 7 kestal.sys file.\n# Title\n# Filesize = -5 bytes.\n#\n" +
+                                 table_lines({"1 0", "2 72A", "-1 FFFFFFFF", "4 7FFFFFFF", "-32768 80000000",
+                                              "32767 10", "7 ABCDEF", "8 72A", "9 9", "10 FFFF", "-3 FFFFFFFE"});
+    EXPECT_EQ(header_block(header), expected);
+}
+
+TEST(CommentBlock, TitleOfEightyBytesWithoutNulIsWrittenWhole)
+{
+    const std::string title = std::string(79, 't') + "Z";
+    fixture::CompiledFile f;
+    f.title = title + "spill";
+    f.file_size = 1834; // the title must not run into the file_size field
+    const std::string text = list_fixture(f, "T.SYS").text;
+    EXPECT_EQ(text.substr(0, text.find("#\n# 0 Aka")),
+              "#\n# T.SYS is a revision 7 kestal.sys file.\n# " + title + "\n# Filesize = 1834 bytes.\n");
+}
+
+TEST(CommentBlock, RevisionIsItsLowSixteenBits)
+{
+    CompiledHeader header;
+    header.revision = 0x00010007; // never listed by the driver, but the block takes the low word
+    EXPECT_EQ(header_block(header).substr(0, 40), "#\n# X.SYS is a revision 7 kestal.sys fil");
+}
+
+TEST(CommentBlock, ShowsTheNameAsGiven)
+{
+    const std::string text = list_fixture(fixture::CompiledFile{}, "C:\\DIR\\KESTAL.SYS").text;
+    EXPECT_EQ(text.substr(0, text.find('\n', 2) + 1), "#\n# C:\\DIR\\KESTAL.SYS is a revision 7 kestal.sys file.\n");
+}
+
+struct SaltCase {
+    std::int16_t salt;
+    std::string written;
+};
+
+TEST(SaltComment, WritesTheLowByteRawWhateverItsValue)
+{
+    const std::vector<SaltCase> cases{
+        {0x41, "A"},
+        {0x1B, "\x1b"},
+        {0xFF, "\xff"},
+        {-1, "\xff"},
+        {0x00, std::string(1, '\0')},
+        {0x0A, "\n"},
+        {0x22, "\""},
+        {0x5C, "\\"},
+        {0x80, "\x80"},
+        {0x7F, "\x7f"},
+        {0x4142, "B"},
+        {static_cast<std::int16_t>(0xFF00), std::string(1, '\0')},
+    };
+    for (const SaltCase& c : cases) {
+        fixture::CompiledFile f;
+        f.hosts = {fixture::Host{.name = "h", .salt = c.salt}};
+        ExpectedBody expected;
+        expected.site += "# salt for this host is \"" + c.written + "\".\nUUCPHost\t\"h\"\n\n";
+        EXPECT_EQ(body_of(f), expected.text()) << c.salt;
+    }
+}
+
+} // namespace
+} // namespace cfgshow::test

@@ -1,0 +1,252 @@
+// System, Baud, Node, Aka, DomainName, NodeName, Organization,
+// BangPath, SMailPath and the UUCP hosts.
+
+#include "listing/listing_support.h"
+
+#include <gtest/gtest.h>
+
+namespace cfgshow::test {
+namespace {
+
+using fixture::CompiledFile;
+using fixture::Host;
+
+const std::string node_name_line = "NodeName\t\"\"   Fullname \"\"";
+
+TEST(Site, SystemTypeNames)
+{
+    const std::vector<std::pair<std::int16_t, std::string>> cases{
+        {0, "Unknown"},    {1, "Fido_v11w"}, {2, "Fido_v12e"}, {3, "Fido"},     {4, "Opus_v0.00"},
+        {5, "Opus"},       {6, "SEAdog"},    {7, "TBBS"},      {8, "Unknown"},  {-1, "Unknown"},
+        {-32768, "Unknown"}, {32767, "Unknown"}, {256 + 3, "Unknown"},
+    };
+    for (const auto& [type, name] : cases) {
+        CompiledFile f;
+        f.system_type = type;
+        ExpectedBody expected;
+        expected.site = "System\t\t" + name + "\nBaud\t\t0\nNode\t\t0:0/0\n\n" + node_name_line + "\n\n\n";
+        EXPECT_EQ(body_of(f), expected.text()) << type;
+    }
+}
+
+TEST(Site, BaudNodeAndAkaAddresses)
+{
+    CompiledFile f;
+    f.baud = -1;
+    f.own_address = {.zone = 1, .net = 2, .node = 3, .point = -1};
+    f.akas = {{.zone = 4, .net = 5, .node = 6, .point = 0},
+              {.zone = 4, .net = 5, .node = 6, .point = 3},
+              {.zone = 4, .net = 5, .node = 6, .point = -1},
+              {.zone = 0, .net = 0, .node = 0, .point = 1}};
+    ExpectedBody expected;
+    expected.site = "System\t\tUnknown\nBaud\t\t-1\nNode\t\t1:2/3\nAka\t\t4:5/6\nAka\t\t4:5/6.3\nAka\t\t4:5/6\n"
+                    "Aka\t\t0:0/0.1\n\n" + node_name_line + "\n\n\n";
+    EXPECT_EQ(body_of(f), expected.text());
+}
+
+TEST(Site, NodePointAboveZero)
+{
+    CompiledFile f;
+    f.baud = 32767;
+    f.own_address = {.zone = 1, .net = 2, .node = 3, .point = 3};
+    ExpectedBody expected;
+    expected.site = "System\t\tUnknown\nBaud\t\t32767\nNode\t\t1:2/3.3\n\n" + node_name_line + "\n\n\n";
+    EXPECT_EQ(body_of(f), expected.text());
+}
+
+TEST(Site, NodeNameWithOneAlias)
+{
+    CompiledFile f;
+    f.node_name = "mixx";
+    f.node_aliases = {"gate"};
+    ExpectedBody expected;
+    expected.site = "System\t\tUnknown\nBaud\t\t0\nNode\t\t0:0/0\n\n"
+                    "NodeName\t\"mixx\"   Fullname \"\" \\\n\t\tAlias \"gate\"\n\n\n";
+    EXPECT_EQ(body_of(f), expected.text());
+}
+
+TEST(Site, QuotedTextsKeepBackslashesAndAreNotInPathForm)
+{
+    CompiledFile f;
+    f.domain_name = "a\\b";
+    f.node_name = "n\\m";
+    f.full_name = "F \"u\" \\";
+    f.node_aliases = {"al\\ias"};
+    f.organization = "O\\rg";
+    f.bang_path = "C:\\BANG";
+    f.smail_path = "C:\\SMAIL";
+    ExpectedBody expected;
+    expected.site = "System\t\tUnknown\nBaud\t\t0\nNode\t\t0:0/0\n\nDomainName\t\"a\\b\"\n"
+                    "NodeName\t\"n\\m\"   Fullname \"F \"u\" \\\" \\\n\t\tAlias \"al\\ias\"\n\n"
+                    "Organization\t\"O\\rg\"\nBangPath\t\"C:\\BANG\"\nSMailPath\t\"C:\\SMAIL\"\n\n";
+    EXPECT_EQ(body_of(f), expected.text());
+}
+
+TEST(Site, EachOptionalStatementAlone)
+{
+    const std::string top = "System\t\tUnknown\nBaud\t\t0\nNode\t\t0:0/0\n\n";
+    const std::string node = node_name_line + "\n\n";
+    struct Case {
+        void (*set)(CompiledFile&);
+        std::string site;
+    };
+    const std::vector<Case> cases{
+        {[](CompiledFile& f) { f.domain_name = "d"; }, top + "DomainName\t\"d\"\n" + node + "\n"},
+        {[](CompiledFile& f) { f.organization = "o"; }, top + node + "Organization\t\"o\"\n\n"},
+        {[](CompiledFile& f) { f.bang_path = "b"; }, top + node + "BangPath\t\"b\"\n\n"},
+        {[](CompiledFile& f) { f.smail_path = "s"; }, top + node + "SMailPath\t\"s\"\n\n"},
+        {[](CompiledFile& f) { f.node_name = "n"; }, top + "NodeName\t\"n\"   Fullname \"\"\n\n\n"},
+        {[](CompiledFile& f) { f.full_name = "F"; }, top + "NodeName\t\"\"   Fullname \"F\"\n\n\n"},
+    };
+    for (const Case& c : cases) {
+        CompiledFile f;
+        c.set(f);
+        ExpectedBody expected;
+        expected.site = c.site;
+        EXPECT_EQ(body_of(f), expected.text());
+    }
+}
+
+TEST(Site, FullWidthTextsEndAtTheEndOfTheirField)
+{
+    // Each field is filled to its width with no NUL; the field after it holds
+    // text that must not show.
+    CompiledFile f;
+    f.full_name = std::string(40, 'f');
+    f.node_name = std::string(40, 'n');
+    f.bang_path = std::string(256, 'b');
+    f.smail_path = std::string(256, 's');
+    f.domain_name = std::string(40, 'd');
+    f.organization = std::string(66, 'o');
+    f.editor = "E";
+    ExpectedBody expected;
+    expected.site = "System\t\tUnknown\nBaud\t\t0\nNode\t\t0:0/0\n\nDomainName\t\"" + std::string(40, 'd') +
+                    "\"\nNodeName\t\"" + std::string(40, 'n') + "\"   Fullname \"" + std::string(40, 'f') +
+                    "\"\n\nOrganization\t\"" + std::string(66, 'o') + "\"\nBangPath\t\"" + std::string(256, 'b') +
+                    "\"\nSMailPath\t\"" + std::string(256, 's') + "\"\n\n";
+    expected.dialling = "Editor\t\t\"E\"\n\n";
+    EXPECT_EQ(body_of(f), expected.text());
+}
+
+TEST(Site, FullWidthAliasAndHostTexts)
+{
+    CompiledFile f;
+    f.node_aliases = {std::string(40, 'a'), "b"};
+    f.hosts = {Host{.name = std::string(40, 'h'), .full_name = std::string(40, 'F'), .salt = 'x',
+                    .aliases = {std::string(40, 'A')}, .sends = {std::string(40, 'S'), "t"}}};
+    ExpectedBody expected;
+    expected.site = "System\t\tUnknown\nBaud\t\t0\nNode\t\t0:0/0\n\nNodeName\t\"\"   Fullname \"\" \\\n\t\tAlias \"" +
+                    std::string(40, 'a') + "\" \\\n\t\tAlias \"b\"\n\n\n# salt for this host is \"x\".\nUUCPHost\t\"" +
+                    std::string(40, 'h') + "\"   Fullname \"" + std::string(40, 'F') + "\" \\\n\t\tAlias \"" +
+                    std::string(40, 'A') + "\"\nSend\t\t\"" + std::string(40, 'h') + "\" " + std::string(40, 'S') +
+                    " t\n\n";
+    EXPECT_EQ(body_of(f), expected.text());
+}
+
+TEST(Site, HostFlags)
+{
+    const std::vector<std::pair<std::int16_t, std::string>> cases{
+        {0x00, ""},
+        {0x01, " NEWS"},
+        {0x02, " SMAIL"},
+        {0x04, " BATCH"},
+        {0x08, " COMPRESS12"},
+        {0x10, " COMPRESS16"},
+        {0x20, ""},
+        {0x40, ""},
+        {static_cast<std::int16_t>(0xFFE0), ""},
+        {0x1F, " NEWS SMAIL BATCH COMPRESS12 COMPRESS16"},
+        {-1, " NEWS SMAIL BATCH COMPRESS12 COMPRESS16"},
+        {0x12, " SMAIL COMPRESS16"},
+        {0x29, " NEWS COMPRESS12"},
+    };
+    for (const auto& [flags, keywords] : cases) {
+        CompiledFile f;
+        f.hosts = {Host{.name = "h", .flags = flags, .salt = 's'}};
+        ExpectedBody expected;
+        expected.site += "# salt for this host is \"s\".\nUUCPHost\t\"h\"" + keywords + "\n\n";
+        EXPECT_EQ(body_of(f), expected.text()) << flags;
+    }
+}
+
+TEST(Site, HostsAreReadWithTheirListsInFileOrder)
+{
+    CompiledFile f;
+    f.hosts = {
+        Host{.name = "one", .full_name = "One", .flags = 0x03, .salt = '1', .aliases = {"o1", "o2"}, .sends = {"s1"}},
+        Host{.name = "two", .salt = '2', .sends = {"a", "b"}},
+        Host{.name = "three", .salt = '3', .aliases = {"t1"}},
+        Host{.name = "four", .salt = '4'},
+    };
+    ExpectedBody expected;
+    expected.site += "# salt for this host is \"1\".\nUUCPHost\t\"one\"   Fullname \"One\" NEWS SMAIL \\\n"
+                     "\t\tAlias \"o1\" \\\n\t\tAlias \"o2\"\nSend\t\t\"one\" s1\n\n"
+                     "# salt for this host is \"2\".\nUUCPHost\t\"two\"\nSend\t\t\"two\" a b\n\n"
+                     "# salt for this host is \"3\".\nUUCPHost\t\"three\" \\\n\t\tAlias \"t1\"\n\n"
+                     "# salt for this host is \"4\".\nUUCPHost\t\"four\"\n\n";
+    EXPECT_EQ(body_of(f), expected.text());
+}
+
+TEST(Site, NegativeListCountsReadNothing)
+{
+    CompiledFile f;
+    f.hosts = {Host{.name = "one", .salt = '1', .alias_count = -1, .send_count = -5},
+               Host{.name = "two", .salt = '2'}};
+    ExpectedBody expected;
+    expected.site += "# salt for this host is \"1\".\nUUCPHost\t\"one\"\n\n# salt for this host is \"2\".\nUUCPHost\t\"two\"\n\n";
+    const Listed listed = list_fixture(f);
+    EXPECT_EQ(body_of(listed.text), expected.text());
+    EXPECT_TRUE(listed.result.listed_whole());
+}
+
+TEST(Site, EmptyTablesWithCountZeroOrLessAreNotRead)
+{
+    // Counts of 0 and -3 with offsets pointing anywhere: nothing is read, nothing is cut.
+    for (const std::int16_t count : {std::int16_t{0}, std::int16_t{-3}}) {
+        CompiledFile f;
+        f.directory = {{Table::aka, {.count = count, .offset = -1}},
+                       {Table::node_alias, {.count = count, .offset = 1000000}},
+                       {Table::uucp_host, {.count = count, .offset = 0}}};
+        const Listed listed = list_fixture(f);
+        EXPECT_EQ(body_of(listed.text), ExpectedBody{}.text());
+        EXPECT_TRUE(listed.result.listed_whole());
+    }
+}
+
+} // namespace
+} // namespace cfgshow::test
+
+namespace cfgshow::test {
+namespace {
+
+TEST(Site, TablesAreReadAtTheirOwnOffsetsWhateverTheOverlap)
+{
+    // The Aka table over the start of the header and over file_size; the
+    // NodeName alias table over the Trash table's names; the Name table over
+    // the same names, read again from its own offset.
+    fixture::CompiledFile f;
+    f.trash = {"t1", "t2"};
+    const auto trash_offset = static_cast<std::int32_t>(header_size);
+    f.directory = {{Table::aka, {.count = 1, .offset = 0}},
+                   {Table::node_alias, {.count = 2, .offset = trash_offset}},
+                   {Table::name, {.count = 1, .offset = trash_offset + 40}}};
+    const Listed listed = list_fixture(f);
+    ExpectedBody expected;
+    expected.site = "System\t\tUnknown\nBaud\t\t0\nNode\t\t0:0/0\nAka\t\t7:0/0\n\n"
+                    "NodeName\t\"\"   Fullname \"\" \\\n\t\tAlias \"t1\" \\\n\t\tAlias \"t2\"\n\n\n";
+    expected.dialling = "Name\t\t\"t2\"\n\n\n";
+    expected.news = "Histcycle 0\nTrash \\\n\t\tt1 t2 \n\n\n\n";
+    EXPECT_EQ(body_of(listed.text), expected.text());
+    EXPECT_TRUE(listed.result.listed_whole());
+
+    fixture::CompiledFile g;
+    g.directory = {{Table::aka, {.count = 2, .offset = 84}}};
+    // file_size 1834 = 0x072A; then system_type, baud, histcycle 0; then own_address 0.
+    expected = ExpectedBody{};
+    expected.site = "System\t\tUnknown\nBaud\t\t0\nNode\t\t0:0/0\nAka\t\t1834:0/0\nAka\t\t0:0/0\n\n"
+                    "NodeName\t\"\"   Fullname \"\"\n\n\n";
+    EXPECT_EQ(body_of(g), expected.text());
+}
+
+} // namespace
+} // namespace cfgshow::test
