@@ -7,6 +7,8 @@
 
 namespace cfgshow {
 
+// open() is variadic only for the mode of a file it creates, which is never passed here.
+// NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg)
 FileSource::FileSource(const char* path) : fd_(::open(path, O_RDONLY | O_CLOEXEC)) {}
 
 FileSource::~FileSource() { close(); }

@@ -55,9 +55,9 @@ public:
     static FixedText decode(std::span<const std::uint8_t> field)
     {
         FixedText text;
-        const std::string_view view = text_in(field.first(Width));
-        std::memcpy(text.chars_.data(), view.data(), view.size());
-        text.length_ = view.size();
+        const std::string_view content = text_in(field.first(Width));
+        std::memcpy(text.chars_.data(), content.data(), content.size());
+        text.length_ = content.size();
         return text;
     }
 
