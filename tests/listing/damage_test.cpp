@@ -394,5 +394,50 @@ TEST(Damage, ListingDoesNotDependOnTheReadBuffer)
     }
 }
 
+// A file that shrinks while it is read, or a read that fails, gives fewer
+// bytes than the size measured at the start. The entry being listed then
+// stops where the bytes did, its table counts as cut, and the listing still
+// runs to its end.
+class ShrinkingSource final : public ByteSource {
+public:
+    ShrinkingSource(std::span<const std::uint8_t> bytes, std::size_t readable) : bytes_(bytes), readable_(readable) {}
+
+    std::size_t read_at(std::uint64_t offset, std::span<std::uint8_t> into) override
+    {
+        MemorySource readable(bytes_.first(readable_));
+        return readable.read_at(offset, into);
+    }
+    std::optional<std::uint64_t> size() override { return bytes_.size(); }
+
+private:
+    std::span<const std::uint8_t> bytes_;
+    std::size_t readable_;
+};
+
+TEST(Damage, BytesThatVanishAfterTheSizeWasMeasuredCutTheirTable)
+{
+    CompiledFile f;
+    f.hosts = {Host{.name = "one", .aliases = {"a", "b"}, .sends = {"s"}}};
+    f.trash = {"t1", "t2"};
+    f.texts = {GroupList{.name = "T", .groups = {"g1", "g2"}}};
+    const std::vector<std::uint8_t> bytes = f.build();
+    const CompiledHeader header = decode_header(ByteArray<header_size>(bytes.data(), header_size));
+
+    for (const Table table : {Table::uucp_host, Table::text, Table::trash}) {
+        // The bytes end in the middle of the table's last inline name.
+        const auto vanish_at = static_cast<std::size_t>(header.table(table).offset) +
+                               entry_sizes(f, table).front() - name_field_size / 2;
+        ShrinkingSource source(bytes, vanish_at);
+        StringSink sink;
+        TextWriter out(sink);
+        ByteStream stream(source, bytes.size(), 1);
+        const CutTables cut = list_file(stream, "TEST.SYS", header, out);
+        out.flush();
+        // Tables that lie after it in the file have vanished as well.
+        EXPECT_TRUE(cut.test(static_cast<std::size_t>(table))) << table_name(table);
+        EXPECT_TRUE(sink.text().ends_with("\n\n\n")) << table_name(table);
+    }
+}
+
 } // namespace
 } // namespace cfgshow::test
