@@ -1,6 +1,6 @@
 #include "format/records.h"
 
-#include <algorithm>
+#include <cstring>
 
 namespace cfgshow {
 
@@ -164,8 +164,11 @@ std::string_view address_piece_text(std::span<const std::uint8_t> piece)
 {
     // A piece ends at its newline when it has one, so removing the newline
     // is cutting the piece there.
-    const auto newline = std::find(piece.begin(), piece.end(), std::uint8_t{'\n'});
-    return text_in(piece.first(static_cast<std::size_t>(newline - piece.begin())));
+    const void* newline = std::memchr(piece.data(), '\n', piece.size());
+    const std::size_t length =
+        newline == nullptr ? piece.size()
+                           : static_cast<std::size_t>(static_cast<const std::uint8_t*>(newline) - piece.data());
+    return text_in(piece.first(length));
 }
 
 } // namespace cfgshow

@@ -102,7 +102,7 @@ void write_dialling_statements(Listing& listing)
 
     const std::int32_t names = listing.list_records<short_text_size>(Table::name, [&](auto bytes, auto, auto) {
         out.put("Name\t\t");
-        put_quoted(out, text_in(bytes));
+        put_quoted(out, bytes);
         out.put('\n');
     });
     if (names > 0) {

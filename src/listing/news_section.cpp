@@ -56,7 +56,7 @@ bool write_group_list(Listing& listing, Table table, std::int64_t count)
         if (!name) {
             return false;
         }
-        listing.out.put(*name);
+        listing.out.put_text(*name);
         put_group_separator(listing.out, i, count);
     }
     return true;
@@ -91,7 +91,7 @@ void write_news_statements(Listing& listing)
         if (index == 0) {
             out.put("Trash \\\n\t\t");
         }
-        out.put(text_in(bytes));
+        out.put_text(bytes);
         put_group_separator(out, index + 1, total);
     });
     if (trashed > 0) {

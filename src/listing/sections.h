@@ -32,16 +32,15 @@ struct Listing {
         return count <= 0 || static_cast<std::uint64_t>(count) <= stream.remaining() / size;
     }
 
-    // The next name of an inline list whose length was checked with fits();
-    // nothing only when the file shrank while it was being read.
-    std::optional<std::string_view> next_name(Table table)
+    // The next name field of an inline list whose length was checked with
+    // fits(); nothing only when the file shrank while it was being read.
+    std::optional<ByteArray<name_field_size>> next_name(Table table)
     {
         const auto bytes = stream.take<name_field_size>();
         if (!bytes) {
             cut.set(static_cast<std::size_t>(table));
-            return std::nullopt;
         }
-        return text_in(*bytes);
+        return bytes;
     }
 
     // Lists a table of fixed-size records without inline lists, calling

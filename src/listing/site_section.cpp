@@ -71,7 +71,7 @@ void write_uucp_hosts(Listing& listing)
                     return;
                 }
                 out.put(' ');
-                out.put(*item);
+                out.put_text(*item);
             }
             out.put('\n');
         }
@@ -104,7 +104,7 @@ void write_site_statements(Listing& listing)
     put_quoted(out, header.full_name.view());
     listing.list_records<name_field_size>(Table::node_alias, [&](auto bytes, auto, auto) {
         out.put(" \\\n\t\tAlias ");
-        put_quoted(out, text_in(bytes));
+        put_quoted(out, bytes);
     });
     out.put("\n\n");
 

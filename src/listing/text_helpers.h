@@ -30,6 +30,15 @@ void write_address_line(TextWriter& out, std::string_view label, const NodeAddre
 // Writes `text` between double quotes, as most operands are listed.
 void put_quoted(TextWriter& out, std::string_view text);
 
+// Writes the text of a field between double quotes.
+template <std::size_t Width>
+void put_quoted(TextWriter& out, ByteArray<Width> field)
+{
+    out.put('"');
+    out.put_text(field);
+    out.put('"');
+}
+
 struct FlagKeyword {
     int bit;
     std::string_view keyword;

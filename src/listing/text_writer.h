@@ -4,6 +4,8 @@
 // in a large buffer and handed to the sink in big blocks; once the sink has
 // failed, further text is dropped and the failure stays visible to the caller.
 
+#include "format/bytes.h"
+
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -63,6 +65,21 @@ public:
         used_ += text.size();
     }
 
+    // Writes the text of a fixed-width field of the file. The whole field is
+    // copied, a size known when compiling and so cheaper than a copy of the
+    // text's own length, and only the text is kept: what follows overwrites
+    // the rest.
+    template <std::size_t Width>
+    void put_text(ByteArray<Width> field)
+    {
+        static_assert(Width <= widest_field);
+        if (capacity_ - used_ < Width) {
+            flush();
+        }
+        std::memcpy(buffer_.get() + used_, field.data(), Width);
+        used_ += text_in(field).size();
+    }
+
     void put(char c)
     {
         if (used_ == capacity_) {
@@ -87,6 +104,8 @@ public:
 
 private:
     static constexpr std::size_t number_room = 12;
+    // Room that put_text needs for the widest field of the file.
+    static constexpr std::size_t widest_field = 256;
 
     void put_slow(std::string_view text);
 

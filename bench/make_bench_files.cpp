@@ -1,0 +1,232 @@
+// Writes the benchmark's compiled control files: every table at the size
+// given, with names of 4 to 30 characters, DOS paths, and the inline lists
+// long (20 aliases and 10 send items per UUCP host, 20 addresses per Forward,
+// 30 newsgroups per Text and Fido statement).
+//
+//   make_bench_files DIRECTORY
+//
+// writes large.sys (every table at its full 32767 records, about 160 MB),
+// medium.sys (a tenth of that) and small.sys (a hundredth). The contents
+// come from a fixed seed, so every run writes the same bytes.
+
+#include "fixture/compiled_file_builder.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using namespace cfgshow::fixture;
+using cfgshow::NodeAddress;
+
+// splitmix64: small, fast and the same on every platform.
+class Random {
+public:
+    std::uint64_t next()
+    {
+        state_ += 0x9E3779B97F4A7C15ULL;
+        std::uint64_t z = state_;
+        z = (z ^ (z >> 30U)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27U)) * 0x94D049BB133111EBULL;
+        return z ^ (z >> 31U);
+    }
+
+    // A number from `low` to `high`, both included.
+    int between(int low, int high)
+    {
+        return low + static_cast<int>(next() % static_cast<std::uint64_t>(high - low + 1));
+    }
+
+private:
+    std::uint64_t state_ = 1989;
+};
+
+constexpr std::array<std::string_view, 24> syllables{
+    "ka", "lo", "mi", "ne", "ru", "sa", "to", "vi", "ber", "dan", "gor", "hel",
+    "jun", "kor", "lin", "mar", "nor", "pet", "ros", "sil", "tan", "ver", "wel", "zo",
+};
+
+// A run of syllables with a separator now and then, cut to `length` bytes.
+std::string words(Random& random, std::size_t length, char separator)
+{
+    std::string text;
+    while (text.size() < length) {
+        if (!text.empty() && random.between(0, 3) == 0) {
+            text += separator;
+        }
+        text += syllables[static_cast<std::size_t>(random.between(0, syllables.size() - 1))];
+    }
+    text.resize(length);
+    if (text.back() == separator) {
+        text.back() = 's';
+    }
+    return text;
+}
+
+std::string name(Random& random, char separator = '.')
+{
+    return words(random, static_cast<std::size_t>(random.between(4, 30)), separator);
+}
+
+std::string person(Random& random)
+{
+    std::string text = words(random, static_cast<std::size_t>(random.between(3, 12)), '-');
+    text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    text += ' ';
+    std::string last = words(random, static_cast<std::size_t>(random.between(3, 15)), '-');
+    last[0] = static_cast<char>(last[0] - 'a' + 'A');
+    return text + last;
+}
+
+// A DOS path such as C:\NEWS\kalo\mine.txt, 4 to 30 characters long.
+std::string dos_path(Random& random)
+{
+    std::string path = "C:";
+    const auto length = static_cast<std::size_t>(random.between(8, 30));
+    while (path.size() < length) {
+        path += '\\';
+        path += words(random, static_cast<std::size_t>(random.between(3, 8)), '_');
+    }
+    path.resize(length);
+    if (path.back() == '\\') {
+        path.back() = 's';
+    }
+    return path;
+}
+
+NodeAddress address(Random& random)
+{
+    return {
+        .zone = static_cast<std::int16_t>(random.between(1, 6)),
+        .net = static_cast<std::int16_t>(random.between(1, 32000)),
+        .node = static_cast<std::int16_t>(random.between(0, 32000)),
+        .point = static_cast<std::int16_t>(random.between(0, 3) == 0 ? random.between(1, 999) : 0),
+    };
+}
+
+std::vector<std::string> names(Random& random, std::size_t count)
+{
+    std::vector<std::string> list;
+    list.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        list.push_back(name(random));
+    }
+    return list;
+}
+
+std::vector<GroupList> group_lists(Random& random, std::size_t count)
+{
+    std::vector<GroupList> lists;
+    lists.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        lists.push_back(GroupList{.name = dos_path(random), .groups = names(random, 30)});
+    }
+    return lists;
+}
+
+CompiledFile bench_file(std::size_t records)
+{
+    Random random;
+    CompiledFile f;
+    f.title = "Benchmark gateway, " + std::to_string(records) + " records to a table";
+    f.system_type = 5;
+    f.baud = 9600;
+    f.histcycle = 14;
+    f.own_address = {.zone = 1, .net = 234, .node = 56, .point = 0};
+    f.domain_name = "bench.example.org";
+    f.node_name = "bench";
+    f.full_name = "Benchmark Gateway";
+    f.organization = "Benchmark Users' Group";
+    f.bang_path = "bench!uunet";
+    f.smail_path = "uunet";
+    f.editor = "C:\\BIN\\EDIT.EXE";
+    f.modem_init = "ATZ\r";
+    f.modem_end = "+++\tATH0\r";
+    f.dial_prefix = "ATDT";
+    f.dial_suffix = "\x1b\r";
+    f.gateway_on = 1;
+    f.gateway_text = "bench gateway";
+    f.debug_path = "C:\\NEWS\\DEBUG.TXT";
+    f.log_path = "C:\\NEWS\\LOG.TXT";
+    f.signature_path = "C:\\NEWS\\SIG.TXT";
+    f.mail_path = "C:\\FIDO\\MAIL";
+    f.files_path = "C:\\FIDO\\FILES";
+    f.spool_path = "C:\\UUCP\\SPOOL";
+    f.save_path = "C:\\NEWS\\SAVE";
+    f.save_flags = 0x0F;
+    f.orphans_path = "C:\\NEWS\\ORPHANS";
+    f.orphans_flags = 0x05;
+    f.bbs_files_path = "C:\\BBS\\FILES";
+    f.arc_flags = 0x0F;
+
+    for (std::size_t i = 0; i < records; ++i) {
+        f.akas.push_back(address(random));
+        f.node_aliases.push_back(name(random));
+        f.hosts.push_back(Host{.name = name(random),
+                               .full_name = i % 2 == 0 ? person(random) : std::string(),
+                               .flags = static_cast<std::int16_t>(random.between(0, 0x1F)),
+                               .salt = static_cast<std::int16_t>(random.between('A', 'Z')),
+                               .aliases = names(random, 20),
+                               .sends = names(random, 10)});
+        f.names.push_back(person(random));
+        f.fido_aliases.push_back(FidoAlias{.from = name(random, '_'),
+                                           .to = person(random),
+                                           .note = i % 3 == 0 ? name(random, ' ') : std::string(),
+                                           .address = i % 4 == 0 ? NodeAddress{-1, -1, -1, -1} : address(random)});
+        std::vector<std::string> addresses;
+        for (int a = 0; a < 20; ++a) {
+            addresses.push_back(name(random, '_') + '@' + name(random));
+        }
+        f.forwards.push_back(Forward{.name = name(random, '_'), .addresses = std::move(addresses)});
+        f.attaches.push_back(dos_path(random));
+        f.expires.push_back(Expire{.target = i % 2 == 0 ? name(random) : dos_path(random),
+                                   .days = static_cast<std::int16_t>(random.between(1, 90)),
+                                   .keep = static_cast<std::int16_t>(i % 3 == 0 ? random.between(1, 500) : 0)});
+        f.trash.push_back(name(random));
+    }
+    f.texts = group_lists(random, records);
+    f.fidos = group_lists(random, records);
+    return f;
+}
+
+bool write_file(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr) {
+        std::perror(path.c_str());
+        return false;
+    }
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    if (std::fclose(out) != 0 || !written) {
+        std::perror(path.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fputs("usage: make_bench_files DIRECTORY\n", stderr);
+        return 2;
+    }
+    const std::string directory = argv[1];
+    constexpr std::size_t full_table = 32767;
+    const std::array<std::pair<const char*, std::size_t>, 3> files{{
+        {"large.sys", full_table},
+        {"medium.sys", full_table / 10},
+        {"small.sys", full_table / 100},
+    }};
+    for (const auto& [file_name, records] : files) {
+        if (!write_file(directory + '/' + file_name, bench_file(records).build())) {
+            return 1;
+        }
+    }
+    return 0;
+}
