@@ -5,6 +5,7 @@
 // buffer to a struct: the file is packed and its integers are little-endian
 // whatever the host is.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -52,10 +53,12 @@ public:
 
     FixedText() = default;
 
+    // Takes the text from the first Width bytes of `field`, or from all of
+    // them when it is shorter.
     static FixedText decode(std::span<const std::uint8_t> field)
     {
         FixedText text;
-        const std::string_view content = text_in(field.first(Width));
+        const std::string_view content = text_in(field.first(std::min(field.size(), Width)));
         std::memcpy(text.chars_.data(), content.data(), content.size());
         text.length_ = content.size();
         return text;
