@@ -46,7 +46,7 @@ private:
 };
 
 constexpr std::array<std::string_view, 24> syllables{
-    "ka", "lo", "mi", "ne", "ru", "sa", "to", "vi", "ber", "dan", "gor", "hel",
+    "ka",  "lo",  "mi",  "ne",  "ru",  "sa",  "to",  "vi",  "ber", "dan", "gor", "hel",
     "jun", "kor", "lin", "mar", "nor", "pet", "ros", "sil", "tan", "ver", "wel", "zo",
 };
 

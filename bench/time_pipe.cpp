@@ -103,9 +103,8 @@ double median(std::vector<double> values)
 int main(int argc, char** argv)
 {
     const std::span<char*> args(argv, static_cast<std::size_t>(argc));
-    const auto separator = std::find_if(args.begin(), args.end(), [](const char* arg) {
-        return std::string_view(arg) == "--";
-    });
+    const auto separator =
+        std::find_if(args.begin(), args.end(), [](const char* arg) { return std::string_view(arg) == "--"; });
     const int runs = argc > 1 ? std::atoi(args[1]) : 0;
     if (runs < 1 || separator == args.end() || separator - args.begin() < 3 || separator + 1 == args.end()) {
         std::fputs("usage: time_pipe RUNS COMMAND_A... -- COMMAND_B...\n", stderr);

@@ -18,7 +18,9 @@ using namespace cfgshow::fixture;
 std::vector<std::pair<std::string, std::vector<std::uint8_t>>> corpus()
 {
     std::vector<std::pair<std::string, std::vector<std::uint8_t>>> files;
-    const auto add = [&](std::string name, const CompiledFile& file) { files.emplace_back(std::move(name), file.build()); };
+    const auto add = [&](std::string name, const CompiledFile& file) {
+        files.emplace_back(std::move(name), file.build());
+    };
 
     add("empty", CompiledFile{});
     const CompiledFile example = example_file();
@@ -28,7 +30,9 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> corpus()
     full_width.title = std::string(80, 't');
     full_width.modem_init = std::string(66, '\x1b');
     full_width.dial_suffix = "\x80\xff\x7f";
-    full_width.fido_aliases = {{.from = std::string(36, 'f'), .to = std::string(36, 'g'), .note = std::string(66, 'n'),
+    full_width.fido_aliases = {{.from = std::string(36, 'f'),
+                                .to = std::string(36, 'g'),
+                                .note = std::string(66, 'n'),
                                 .address = {.zone = -1, .net = -1, .node = 5, .point = -1}}};
     full_width.expires = {{.target = std::string(66, '\\'), .days = -1, .keep = 32767}};
     add("full-width", full_width);
@@ -43,7 +47,8 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> corpus()
 
     CompiledFile forwards;
     forwards.forwards = {
-        {.name = "long", .address_bytes = std::string(254, 'a') + "\n" + std::string(255, 'b') + "\nx\r\n",
+        {.name = "long",
+         .address_bytes = std::string(254, 'a') + "\n" + std::string(255, 'b') + "\nx\r\n",
          .address_count = 4},
         {.name = "none"},
         {.name = "unended", .address_bytes = "last line without newline", .address_count = 1},

@@ -26,10 +26,9 @@ inline std::int16_t read_i16(std::span<const std::uint8_t> bytes, std::size_t at
 
 inline std::int32_t read_i32(std::span<const std::uint8_t> bytes, std::size_t at)
 {
-    const std::uint32_t value = static_cast<std::uint32_t>(bytes[at]) |
-                                (static_cast<std::uint32_t>(bytes[at + 1]) << 8U) |
-                                (static_cast<std::uint32_t>(bytes[at + 2]) << 16U) |
-                                (static_cast<std::uint32_t>(bytes[at + 3]) << 24U);
+    const std::uint32_t value =
+        static_cast<std::uint32_t>(bytes[at]) | (static_cast<std::uint32_t>(bytes[at + 1]) << 8U) |
+        (static_cast<std::uint32_t>(bytes[at + 2]) << 16U) | (static_cast<std::uint32_t>(bytes[at + 3]) << 24U);
     return static_cast<std::int32_t>(value);
 }
 

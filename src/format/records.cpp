@@ -27,8 +27,8 @@ TableRef table_ref_at(std::span<const std::uint8_t> bytes, std::size_t at)
 std::string_view table_name(Table table)
 {
     static constexpr std::array<std::string_view, table_count> names{
-        "Aka", "NodeName alias", "UucpHost", "Name", "FidoAlias", "Forward",
-        "Attach", "Expire", "Text", "Fido", "Trash",
+        "Aka",    "NodeName alias", "UucpHost", "Name", "FidoAlias", "Forward",
+        "Attach", "Expire",         "Text",     "Fido", "Trash",
     };
     return names.at(static_cast<std::size_t>(table));
 }
@@ -165,9 +165,9 @@ std::string_view address_piece_text(std::span<const std::uint8_t> piece)
     // A piece ends at its newline when it has one, so removing the newline
     // is cutting the piece there.
     const void* newline = std::memchr(piece.data(), '\n', piece.size());
-    const std::size_t length =
-        newline == nullptr ? piece.size()
-                           : static_cast<std::size_t>(static_cast<const std::uint8_t*>(newline) - piece.data());
+    const std::size_t length = newline == nullptr
+                                   ? piece.size()
+                                   : static_cast<std::size_t>(static_cast<const std::uint8_t*>(newline) - piece.data());
     return text_in(piece.first(length));
 }
 

@@ -58,7 +58,10 @@ void write_gateway_statements(Listing& listing)
     write_quoted_statement(out, "Spool\t\t", to_path_form(header.spool_path).view());
 
     static constexpr std::array<FlagKeyword, 4> save_keywords{{
-        {0x01, " MAILIN"}, {0x02, " MAILOUT"}, {0x04, " NEWSIN"}, {0x08, " NEWSOUT"},
+        {0x01, " MAILIN"},
+        {0x02, " MAILOUT"},
+        {0x04, " NEWSIN"},
+        {0x08, " NEWSOUT"},
     }};
     write_flagged_path(out, "Save\t\t", header.save_path, header.save_flags, save_keywords);
 
@@ -70,7 +73,10 @@ void write_gateway_statements(Listing& listing)
 
     if (header.arc_flags != 0) {
         static constexpr std::array<FlagKeyword, 4> arc_keywords{{
-            {0x01, "FIDO "}, {0x02, "TEXT "}, {0x04, "ORPHANS "}, {0x08, "SAVE "},
+            {0x01, "FIDO "},
+            {0x02, "TEXT "},
+            {0x04, "ORPHANS "},
+            {0x08, "SAVE "},
         }};
         out.put("Arc\t\t");
         put_flags(out, header.arc_flags, arc_keywords);

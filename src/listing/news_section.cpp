@@ -87,13 +87,14 @@ void write_news_statements(Listing& listing)
     write_group_lists(listing, Table::text, "Text\t\t", " newsgroups for this Text command\n");
     write_group_lists(listing, Table::fido, "Fido\t\t", " newsgroups for this Fido command\n");
 
-    const std::int32_t trashed = listing.list_records<name_field_size>(Table::trash, [&](auto bytes, auto index, auto total) {
-        if (index == 0) {
-            out.put("Trash \\\n\t\t");
-        }
-        out.put_text(bytes);
-        put_group_separator(out, index + 1, total);
-    });
+    const std::int32_t trashed =
+        listing.list_records<name_field_size>(Table::trash, [&](auto bytes, auto index, auto total) {
+            if (index == 0) {
+                out.put("Trash \\\n\t\t");
+            }
+            out.put_text(bytes);
+            put_group_separator(out, index + 1, total);
+        });
     if (trashed > 0) {
         out.put('\n');
     }

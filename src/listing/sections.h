@@ -24,7 +24,10 @@ struct Listing {
 
     // Seeks to a table with records; an offset that is negative or at or past
     // the end of the file leaves nothing to read.
-    void seek_table(const TableRef& ref) { stream.seek(ref.offset < 0 ? stream.size() : static_cast<std::uint64_t>(ref.offset)); }
+    void seek_table(const TableRef& ref)
+    {
+        stream.seek(ref.offset < 0 ? stream.size() : static_cast<std::uint64_t>(ref.offset));
+    }
 
     // Whether `count` elements of `size` bytes each are left to read.
     [[nodiscard]] bool fits(std::int64_t count, std::size_t size) const
@@ -54,8 +57,8 @@ struct Listing {
             return 0;
         }
         seek_table(ref);
-        const auto whole = static_cast<std::int32_t>(std::min<std::uint64_t>(
-            static_cast<std::uint64_t>(ref.count), stream.remaining() / Size));
+        const auto whole = static_cast<std::int32_t>(
+            std::min<std::uint64_t>(static_cast<std::uint64_t>(ref.count), stream.remaining() / Size));
         if (whole < ref.count) {
             cut.set(static_cast<std::size_t>(table));
         }

@@ -57,7 +57,11 @@ void write_uucp_hosts(Listing& listing)
             put_quoted(out, host->host_full_name.view());
         }
         static constexpr std::array<FlagKeyword, 5> host_keywords{{
-            {0x01, " NEWS"}, {0x02, " SMAIL"}, {0x04, " BATCH"}, {0x08, " COMPRESS12"}, {0x10, " COMPRESS16"},
+            {0x01, " NEWS"},
+            {0x02, " SMAIL"},
+            {0x04, " BATCH"},
+            {0x08, " COMPRESS12"},
+            {0x10, " COMPRESS16"},
         }};
         put_flags(out, host->host_flags, host_keywords);
         write_aliases(listing, Table::uucp_host, aliases);

@@ -121,9 +121,11 @@ TEST(Records, TextEndsAtItsFirstNulOrAtTheEndOfItsField)
 TEST(Records, TableRecordsDecodeEveryField)
 {
     fixture::CompiledFile file;
-    file.hosts = {{.name = "host", .full_name = "full", .flags = 0x11, .salt = 0x1234, .alias_count = -2,
-                   .send_count = 7}};
-    file.fido_aliases = {{.from = std::string(36, 'f'), .to = "to", .note = "note",
+    file.hosts = {
+        {.name = "host", .full_name = "full", .flags = 0x11, .salt = 0x1234, .alias_count = -2, .send_count = 7}};
+    file.fido_aliases = {{.from = std::string(36, 'f'),
+                          .to = "to",
+                          .note = "note",
                           .address = {.zone = 1, .net = 2, .node = 3, .point = -1}}};
     file.forwards = {{.name = "fwd", .address_count = 9}};
     file.expires = {{.target = "target", .days = 14, .keep = -1}};
@@ -165,10 +167,8 @@ TEST(Records, TableRecordsDecodeEveryField)
 TEST(Records, AddressPieceLosesItsNewlineAndEndsAtItsFirstNul)
 {
     const std::vector<std::pair<std::string, std::string>> cases{
-        {"user@host\n", "user@host"},
-        {"user@host\r\n", "user@host\r"},
-        {"no newline", "no newline"},
-        {"\n", ""},
+        {"user@host\n", "user@host"},           {"user@host\r\n", "user@host\r"},
+        {"no newline", "no newline"},           {"\n", ""},
         {std::string("cut\0here\n", 9), "cut"},
     };
     for (const auto& [piece, text] : cases) {

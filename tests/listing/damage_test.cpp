@@ -121,7 +121,8 @@ TEST(Damage, AddressPieceThatMeetsTheEndAfterOneByteIsComplete)
         const Listed listed = list_fixture(f);
         ExpectedBody expected;
         if (!c.addresses.empty()) {
-            expected.dialling += "# there are " + std::to_string(c.count) + " addresses for this Forward command\nForward \"f\"";
+            expected.dialling +=
+                "# there are " + std::to_string(c.count) + " addresses for this Forward command\nForward \"f\"";
             for (const std::string& address : c.addresses) {
                 expected.dialling += " \\\n\t\"" + address + "\"";
             }
@@ -258,7 +259,10 @@ std::size_t forward_size(const Forward& forward)
                            [](std::size_t sum, const std::string& a) { return sum + a.size() + 1; });
 }
 
-std::size_t group_list_size(const GroupList& list) { return group_list_record_size + list.groups.size() * name_field_size; }
+std::size_t group_list_size(const GroupList& list)
+{
+    return group_list_record_size + list.groups.size() * name_field_size;
+}
 
 // The sizes of a table's entries, in file order.
 std::vector<std::size_t> entry_sizes(const CompiledFile& f, Table table)
@@ -385,8 +389,8 @@ TEST(Damage, ListingDoesNotDependOnTheReadBuffer)
     for (std::size_t length = header_size; length <= size; length += 7) {
         const std::vector<std::uint8_t> bytes = cut_file(full, length);
         const Listed reference = list_bytes(bytes);
-        for (const std::size_t capacity : {std::size_t{1}, std::size_t{256}, std::size_t{257}, std::size_t{300},
-                                           std::size_t{1000}}) {
+        for (const std::size_t capacity :
+             {std::size_t{1}, std::size_t{256}, std::size_t{257}, std::size_t{300}, std::size_t{1000}}) {
             CutTables cut;
             EXPECT_EQ(list_with_capacity(bytes, capacity, cut), reference.text) << length << " " << capacity;
             EXPECT_EQ(cut, reference.result.cut) << length << " " << capacity;
@@ -425,8 +429,8 @@ TEST(Damage, BytesThatVanishAfterTheSizeWasMeasuredCutTheirTable)
 
     for (const Table table : {Table::uucp_host, Table::text, Table::trash}) {
         // The bytes end in the middle of the table's last inline name.
-        const auto vanish_at = static_cast<std::size_t>(header.table(table).offset) +
-                               entry_sizes(f, table).front() - name_field_size / 2;
+        const auto vanish_at =
+            static_cast<std::size_t>(header.table(table).offset) + entry_sizes(f, table).front() - name_field_size / 2;
         ShrinkingSource source(bytes, vanish_at);
         StringSink sink;
         TextWriter out(sink);

@@ -40,9 +40,9 @@ TEST(Dialling, ModemStringsEachAloneAndEscaped)
         {[](CompiledFile& f) { f.modem_end = "\x1b\a\x7f"; }, "ModemEnd\t\"\\x1B\\x07\x7f\"\n"},
         {[](CompiledFile& f) { f.dial_prefix = "C:\\\"D\""; }, "DialPrefix\t\"C:\\\"D\"\"\n"},
         {[](CompiledFile& f) { f.dial_suffix = "\x80\xff\t\n"; }, "DialSuffix\t\"\\x80\\xFF\\t\\n\"\n"},
-        {[](CompiledFile& f) { f.modem_init = std::string(66, 'M'); },
-         "ModemInit\t\"" + std::string(65, 'M') + "\"\n"},
-        {[](CompiledFile& f) { f.dial_suffix = std::string(66, '\r'); }, [] {
+        {[](CompiledFile& f) { f.modem_init = std::string(66, 'M'); }, "ModemInit\t\"" + std::string(65, 'M') + "\"\n"},
+        {[](CompiledFile& f) { f.dial_suffix = std::string(66, '\r'); },
+         [] {
              std::string s = "DialSuffix\t\"";
              for (int i = 0; i < 65; ++i) {
                  s += "\\r";
@@ -125,8 +125,8 @@ TEST(Dialling, ForwardWithThreeAddresses)
 
 struct PieceCase {
     const char* what;
-    std::string bytes;      // the bytes after the Forward record, up to the next record
-    std::int16_t count;     // address_count
+    std::string bytes;  // the bytes after the Forward record, up to the next record
+    std::int16_t count; // address_count
     std::vector<std::string> addresses;
 };
 
@@ -153,12 +153,14 @@ TEST(Dialling, ForwardAddressPieces)
         CompiledFile f;
         f.forwards = {Forward{.name = "n", .address_bytes = c.bytes, .address_count = c.count},
                       Forward{.name = "next", .addresses = {"after"}}};
-        std::string forward = "# there are " + std::to_string(c.count) + " addresses for this Forward command\nForward \"n\"";
+        std::string forward =
+            "# there are " + std::to_string(c.count) + " addresses for this Forward command\nForward \"n\"";
         for (const std::string& address : c.addresses) {
             forward += " \\\n\t\"" + address + "\"";
         }
         ExpectedBody expected;
-        expected.dialling = "\n" + forward + "\n\n# there are 1 addresses for this Forward command\nForward \"next\" \\\n"
+        expected.dialling = "\n" + forward +
+                            "\n\n# there are 1 addresses for this Forward command\nForward \"next\" \\\n"
                             "\t\"after\"\n\n";
         const Listed listed = list_fixture(f);
         EXPECT_EQ(body_of(listed.text), expected.text()) << c.what;
@@ -171,8 +173,8 @@ TEST(Dialling, FullWidthForwardNameDoesNotRunIntoItsCount)
     CompiledFile f;
     f.forwards = {Forward{.name = std::string(36, 'F'), .addresses = {"a"}}};
     ExpectedBody expected;
-    expected.dialling = "\n# there are 1 addresses for this Forward command\nForward \"" + std::string(36, 'F') +
-                        "\" \\\n\t\"a\"\n\n";
+    expected.dialling =
+        "\n# there are 1 addresses for this Forward command\nForward \"" + std::string(36, 'F') + "\" \\\n\t\"a\"\n\n";
     EXPECT_EQ(body_of(f), expected.text());
 }
 
@@ -182,7 +184,8 @@ TEST(Dialling, FidoAliasAndForwardTogether)
     f.fido_aliases = {FidoAlias{.from = "a", .to = "b"}};
     f.forwards = {Forward{.name = "x"}};
     ExpectedBody expected;
-    expected.dialling = "\nFidoAlias\t\"a\" \"b\" local\n\n# there are 0 addresses for this Forward command\nForward \"x\"\n\n";
+    expected.dialling =
+        "\nFidoAlias\t\"a\" \"b\" local\n\n# there are 0 addresses for this Forward command\nForward \"x\"\n\n";
     EXPECT_EQ(body_of(f), expected.text());
 }
 

@@ -32,14 +32,18 @@ TEST(Gateway, OnAndOffWithAndWithoutText)
         {"on, no text", [](CompiledFile& f) { f.gateway_on = 1; }, "Gateway\n"},
         {"on -1, no text", [](CompiledFile& f) { f.gateway_on = -1; }, "Gateway\n"},
         {"on 256", [](CompiledFile& f) { f.gateway_on = 256; }, "Gateway\n"},
-        {"on with text keeping backslashes", [](CompiledFile& f) {
+        {"on with text keeping backslashes",
+         [](CompiledFile& f) {
              f.gateway_on = 1;
              f.gateway_text = "C:\\GATE \"g\"";
-         }, "Gateway\t\t\"C:\\GATE \"g\"\"\n"},
-        {"on with 36-byte text", [](CompiledFile& f) {
+         },
+         "Gateway\t\t\"C:\\GATE \"g\"\"\n"},
+        {"on with 36-byte text",
+         [](CompiledFile& f) {
              f.gateway_on = 2;
              f.gateway_text = std::string(36, 'g');
-         }, "Gateway\t\t\"" + std::string(36, 'g') + "\"\n"},
+         },
+         "Gateway\t\t\"" + std::string(36, 'g') + "\"\n"},
         {"off with text", [](CompiledFile& f) { f.gateway_text = "text"; }, ""},
     });
 }
@@ -56,14 +60,18 @@ TEST(Gateway, PathsInPathForm)
         {"bbs files", [](CompiledFile& f) { f.bbs_files_path = "B\\F"; }, "BBSFiles\t\"B/F\"\n"},
         {"full-width log", [](CompiledFile& f) { f.log_path = std::string(66, '\\'); },
          "Log\t\t\"" + std::string(66, '/') + "\"\n"},
-        {"attach", [](CompiledFile& f) { f.attaches = {"A\\1", std::string(66, 'a'), "A\\3"}; },
+        {"attach",
+         [](CompiledFile& f) {
+             f.attaches = {"A\\1", std::string(66, 'a'), "A\\3"};
+         },
          "Attach\t\t\"A/1\"\nAttach\t\t\"" + std::string(66, 'a') + "\"\nAttach\t\t\"A/3\"\n"},
     });
 }
 
 TEST(Gateway, AllPathsInOrder)
 {
-    check({{"all", [](CompiledFile& f) {
+    check({{"all",
+            [](CompiledFile& f) {
                 f.gateway_on = 1;
                 f.debug_path = "d";
                 f.log_path = "l";
@@ -84,15 +92,9 @@ TEST(Gateway, AllPathsInOrder)
 TEST(Gateway, SaveFlags)
 {
     const std::vector<std::pair<std::int16_t, std::string>> flags{
-        {0x00, ""},
-        {0x01, " MAILIN"},
-        {0x02, " MAILOUT"},
-        {0x04, " NEWSIN"},
-        {0x08, " NEWSOUT"},
-        {0x0F, " MAILIN MAILOUT NEWSIN NEWSOUT"},
-        {0x10, ""},
-        {0x0A, " MAILOUT NEWSOUT"},
-        {-1, " MAILIN MAILOUT NEWSIN NEWSOUT"},
+        {0x00, ""},        {0x01, " MAILIN"},          {0x02, " MAILOUT"},
+        {0x04, " NEWSIN"}, {0x08, " NEWSOUT"},         {0x0F, " MAILIN MAILOUT NEWSIN NEWSOUT"},
+        {0x10, ""},        {0x0A, " MAILOUT NEWSOUT"}, {-1, " MAILIN MAILOUT NEWSIN NEWSOUT"},
     };
     for (const auto& [bits, keywords] : flags) {
         CompiledFile f;

@@ -21,16 +21,11 @@ std::string header_block(const CompiledHeader& header, std::string_view name = "
 std::string table_lines(const std::array<std::string, table_count>& counts_and_offsets)
 {
     static constexpr std::array<const char*, table_count> middles{
-        " Aka commands beginning at offset 0x",
-        " NodeName alias statements beginning at offset 0x",
-        " UucpHost commands beginning at offset 0x",
-        " Name commands beginning at offset 0x",
-        " FidoAlias commands beginning at offset 0x",
-        " Forward commands beginning at offset 0x",
-        " Attach commands beginning at offset 0x",
-        " Expire commands beginning at offset 0x",
-        " Text commands beginning at offset 0x",
-        " Fido commands beginning at offset 0x",
+        " Aka commands beginning at offset 0x",       " NodeName alias statements beginning at offset 0x",
+        " UucpHost commands beginning at offset 0x",  " Name commands beginning at offset 0x",
+        " FidoAlias commands beginning at offset 0x", " Forward commands beginning at offset 0x",
+        " Attach commands beginning at offset 0x",    " Expire commands beginning at offset 0x",
+        " Text commands beginning at offset 0x",      " Fido commands beginning at offset 0x",
         " Trashed newsgroups beginning at offset 0x",
     };
     std::string lines;
@@ -48,8 +43,9 @@ TEST(CommentBlock, AllElevenLinesForAnEmptyFile)
     CompiledHeader header;
     header.revision = 7;
     header.file_size = 1834;
-    const std::string expected = "#\n# X.SYS is a revision 7 kestal.sys file.\n# \n# Filesize = 1834 bytes.\n#\n" +
-                                 table_lines({"0 0", "0 0", "0 0", "0 0", "0 0", "0 0", "0 0", "0 0", "0 0", "0 0", "0 0"});
+    const std::string expected =
+        "#\n# X.SYS is a revision 7 kestal.sys file.\n# \n# Filesize = 1834 bytes.\n#\n" +
+        table_lines({"0 0", "0 0", "0 0", "0 0", "0 0", "0 0", "0 0", "0 0", "0 0", "0 0", "0 0"});
     EXPECT_EQ(header_block(header), expected);
 }
 

@@ -35,16 +35,15 @@ TEST(News, ExpireRecords)
     CompiledFile f;
     f.histcycle = 3;
     f.expires = {
-        Expire{.target = "comp.*", .days = 14, .keep = 0},
-        Expire{.target = "C:\\NEWS\\JUNK", .days = 3, .keep = 50},
-        Expire{.target = "neg", .days = -1, .keep = -5},
-        Expire{.target = "one", .days = 0, .keep = 1},
-        Expire{.target = std::string(66, '\\'), .days = 2},
-        Expire{.target = "", .days = 5},
+        Expire{.target = "comp.*", .days = 14, .keep = 0},  Expire{.target = "C:\\NEWS\\JUNK", .days = 3, .keep = 50},
+        Expire{.target = "neg", .days = -1, .keep = -5},    Expire{.target = "one", .days = 0, .keep = 1},
+        Expire{.target = std::string(66, '\\'), .days = 2}, Expire{.target = "", .days = 5},
     };
     EXPECT_EQ(news_of(f), "Expire 14 \"comp.*\"\nExpire 3 KEEP 50 \"C:/NEWS/JUNK\"\nExpire -1 \"neg\"\n"
-                          "Expire 0 KEEP 1 \"one\"\nExpire 2 \"" + std::string(66, '/') + "\"\nExpire 5 \"\"\n"
-                          "Histcycle 3\n\n\n\n");
+                          "Expire 0 KEEP 1 \"one\"\nExpire 2 \"" +
+                              std::string(66, '/') +
+                              "\"\nExpire 5 \"\"\n"
+                              "Histcycle 3\n\n\n\n");
 }
 
 TEST(News, GroupListsOfManySizes)
@@ -94,8 +93,9 @@ TEST(News, TextThenFidoThenTrash)
     f.trash = {"x"};
     EXPECT_EQ(news_of(f), "Histcycle 0\n# there are 1 newsgroups for this Text command\nText\t\tt1 \\\n\t\ta \n\n"
                           "# there are 2 newsgroups for this Text command\nText\t\tt2 \\\n\t\tb c \n\n"
-                          "# there are 1 newsgroups for this Fido command\nFido\t\t" + std::string(66, 'F') +
-                          " \\\n\t\t" + std::string(40, 'g') + " \n\nTrash \\\n\t\tx \n\n\n\n");
+                          "# there are 1 newsgroups for this Fido command\nFido\t\t" +
+                              std::string(66, 'F') + " \\\n\t\t" + std::string(40, 'g') +
+                              " \n\nTrash \\\n\t\tx \n\n\n\n");
 }
 
 TEST(News, NegativeGroupCountListsNoName)
@@ -145,7 +145,8 @@ TEST(News, TablesLargerThanTheReadBuffer)
     f.akas = {{.zone = 1, .net = 2, .node = 3, .point = 4}};
     f.expires = {fixture::Expire{.target = "e", .days = 1}};
     ExpectedBody expected;
-    expected.site = "System\t\tUnknown\nBaud\t\t0\nNode\t\t0:0/0\nAka\t\t1:2/3.4\n\nNodeName\t\"\"   Fullname \"\"\n\n\n" + hosts;
+    expected.site =
+        "System\t\tUnknown\nBaud\t\t0\nNode\t\t0:0/0\nAka\t\t1:2/3.4\n\nNodeName\t\"\"   Fullname \"\"\n\n\n" + hosts;
     expected.news = "Expire 1 \"e\"\nHistcycle 0\n" + trash + "\n\n\n\n";
     const Listed listed = list_fixture(f);
     EXPECT_EQ(body_of(listed.text), expected.text());

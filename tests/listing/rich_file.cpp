@@ -22,8 +22,12 @@ fixture::CompiledFile rich_file()
     f.bang_path = "rich!uunet\\x";
     f.smail_path = "C:\\SMAIL";
     f.hosts = {
-        Host{.name = "uunet", .full_name = "UUNET", .flags = 0x3F, .salt = 'K',
-             .aliases = {"uu.net", "uunet.uu.net"}, .sends = {"comp.*", "news.*", "C:\\X"}},
+        Host{.name = "uunet",
+             .full_name = "UUNET",
+             .flags = 0x3F,
+             .salt = 'K',
+             .aliases = {"uu.net", "uunet.uu.net"},
+             .sends = {"comp.*", "news.*", "C:\\X"}},
         Host{.name = "bare", .salt = 'z'},
         Host{.name = "half", .flags = 0x05, .salt = '#', .sends = {"misc.*"}},
     };
@@ -37,7 +41,10 @@ fixture::CompiledFile rich_file()
         FidoAlias{.from = "postmaster", .to = "Sysop", .note = "local mail"},
         FidoAlias{.from = "ada", .to = "Ada Operator", .address = {.zone = 1, .net = 2, .node = 3, .point = 0}},
         FidoAlias{.from = "bob", .to = "Bob", .address = {.zone = 1, .net = 2, .node = 3, .point = -1}},
-        FidoAlias{.from = "cy", .to = "Cy", .note = "C:\\N", .address = {.zone = -1, .net = -1, .node = 5, .point = -1}},
+        FidoAlias{.from = "cy",
+                  .to = "Cy",
+                  .note = "C:\\N",
+                  .address = {.zone = -1, .net = -1, .node = 5, .point = -1}},
     };
     f.forwards = {
         Forward{.name = "sysop", .addresses = {"sysop@uunet.uu.net", "ada@example.org\r", "C:\\F"}},
@@ -58,10 +65,10 @@ fixture::CompiledFile rich_file()
     f.orphans_flags = 0x0F;
     f.bbs_files_path = "C:\\BBS\\FILES";
     f.arc_flags = 0x0F;
-    f.expires = {Expire{.target = "comp.*", .days = 14},
-                 Expire{.target = "C:\\NEWS\\JUNK", .days = 3, .keep = 50},
+    f.expires = {Expire{.target = "comp.*", .days = 14}, Expire{.target = "C:\\NEWS\\JUNK", .days = 3, .keep = 50},
                  Expire{.target = "x", .days = 1, .keep = -2}};
-    f.texts = {GroupList{.name = "C:\\NEWS\\TEXT", .groups = {"comp.lang.c", "comp.os.msdos", "news.admin", "misc.misc"}},
+    f.texts = {GroupList{.name = "C:\\NEWS\\TEXT",
+                         .groups = {"comp.lang.c", "comp.os.msdos", "news.admin", "misc.misc"}},
                GroupList{.name = "T2"}};
     f.fidos = {GroupList{.name = "FIDO\\NEWS", .groups = {"fido.news", "fido.sysop", "fido.c"}}};
     f.trash = {"alt.flame", "junk", "a.b", "c.d"};

@@ -16,8 +16,8 @@ const std::string node_name_line = "NodeName\t\"\"   Fullname \"\"";
 TEST(Site, SystemTypeNames)
 {
     const std::vector<std::pair<std::int16_t, std::string>> cases{
-        {0, "Unknown"},    {1, "Fido_v11w"}, {2, "Fido_v12e"}, {3, "Fido"},     {4, "Opus_v0.00"},
-        {5, "Opus"},       {6, "SEAdog"},    {7, "TBBS"},      {8, "Unknown"},  {-1, "Unknown"},
+        {0, "Unknown"},      {1, "Fido_v11w"},   {2, "Fido_v12e"},     {3, "Fido"},    {4, "Opus_v0.00"},
+        {5, "Opus"},         {6, "SEAdog"},      {7, "TBBS"},          {8, "Unknown"}, {-1, "Unknown"},
         {-32768, "Unknown"}, {32767, "Unknown"}, {256 + 3, "Unknown"},
     };
     for (const auto& [type, name] : cases) {
@@ -40,7 +40,8 @@ TEST(Site, BaudNodeAndAkaAddresses)
               {.zone = 0, .net = 0, .node = 0, .point = 1}};
     ExpectedBody expected;
     expected.site = "System\t\tUnknown\nBaud\t\t-1\nNode\t\t1:2/3\nAka\t\t4:5/6\nAka\t\t4:5/6.3\nAka\t\t4:5/6\n"
-                    "Aka\t\t0:0/0.1\n\n" + node_name_line + "\n\n\n";
+                    "Aka\t\t0:0/0.1\n\n" +
+                    node_name_line + "\n\n\n";
     EXPECT_EQ(body_of(f), expected.text());
 }
 
@@ -132,8 +133,11 @@ TEST(Site, FullWidthAliasAndHostTexts)
 {
     CompiledFile f;
     f.node_aliases = {std::string(40, 'a'), "b"};
-    f.hosts = {Host{.name = std::string(40, 'h'), .full_name = std::string(40, 'F'), .salt = 'x',
-                    .aliases = {std::string(40, 'A')}, .sends = {std::string(40, 'S'), "t"}}};
+    f.hosts = {Host{.name = std::string(40, 'h'),
+                    .full_name = std::string(40, 'F'),
+                    .salt = 'x',
+                    .aliases = {std::string(40, 'A')},
+                    .sends = {std::string(40, 'S'), "t"}}};
     ExpectedBody expected;
     expected.site = "System\t\tUnknown\nBaud\t\t0\nNode\t\t0:0/0\n\nNodeName\t\"\"   Fullname \"\" \\\n\t\tAlias \"" +
                     std::string(40, 'a') + "\" \\\n\t\tAlias \"b\"\n\n\n# salt for this host is \"x\".\nUUCPHost\t\"" +
@@ -190,10 +194,10 @@ TEST(Site, HostsAreReadWithTheirListsInFileOrder)
 TEST(Site, NegativeListCountsReadNothing)
 {
     CompiledFile f;
-    f.hosts = {Host{.name = "one", .salt = '1', .alias_count = -1, .send_count = -5},
-               Host{.name = "two", .salt = '2'}};
+    f.hosts = {Host{.name = "one", .salt = '1', .alias_count = -1, .send_count = -5}, Host{.name = "two", .salt = '2'}};
     ExpectedBody expected;
-    expected.site += "# salt for this host is \"1\".\nUUCPHost\t\"one\"\n\n# salt for this host is \"2\".\nUUCPHost\t\"two\"\n\n";
+    expected.site +=
+        "# salt for this host is \"1\".\nUUCPHost\t\"one\"\n\n# salt for this host is \"2\".\nUUCPHost\t\"two\"\n\n";
     const Listed listed = list_fixture(f);
     EXPECT_EQ(body_of(listed.text), expected.text());
     EXPECT_TRUE(listed.result.listed_whole());
