@@ -19,10 +19,10 @@ std::string_view system_type_name(std::int16_t system_type)
     return system_type >= 1 && system_type <= 7 ? names.at(static_cast<std::size_t>(system_type)) : names[0];
 }
 
-void write_aliases(Listing& listing, Table table, std::int64_t count)
+void write_host_aliases(Listing& listing, std::int64_t count)
 {
     for (std::int64_t i = 0; i < count; ++i) {
-        const auto alias = listing.next_name(table);
+        const auto alias = listing.next_name(Table::uucp_host);
         if (!alias) {
             return;
         }
@@ -64,7 +64,7 @@ void write_uucp_hosts(Listing& listing)
             {0x10, " COMPRESS16"},
         }};
         put_flags(out, host->host_flags, host_keywords);
-        write_aliases(listing, Table::uucp_host, aliases);
+        write_host_aliases(listing, aliases);
         out.put('\n');
         if (sends > 0) {
             out.put("Send\t\t");
