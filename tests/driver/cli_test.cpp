@@ -85,14 +85,17 @@ TEST_F(Cli, EachFailedCheckHasItsOwnDiagnosticAndTheRunGoesOn)
 
 TEST_F(Cli, FilesAreOpenedByTheNameAsGivenAndShownUpperCased)
 {
-    valid_file("mixed-Case_1.sys", "first");
+    // Only a to z are upper-cased: a space, punctuation and the bytes of a
+    // UTF-8 letter stay as they are.
+    const std::string mixed = "mixed-Case_1 \xC3\xA9.sys";
+    valid_file(mixed, "first");
     valid_file("other.sys", "second");
-    const ProgramRun run = run_program({"mixed-Case_1.sys", "other.sys", "mixed-Case_1.sys"}, dir);
+    const ProgramRun run = run_program({mixed, "other.sys", mixed}, dir);
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(after_banner(run.err), "");
 
     // Three whole listings one after the other; a name given twice is listed twice.
-    const std::string first = "#\n# MIXED-CASE_1.SYS is a revision 7 kestal.sys file.\n# first\n";
+    const std::string first = "#\n# MIXED-CASE_1 \xC3\xA9.SYS is a revision 7 kestal.sys file.\n# first\n";
     const std::string second = "#\n# OTHER.SYS is a revision 7 kestal.sys file.\n# second\n";
     const std::size_t second_at = run.out.find(second);
     const std::size_t third_at = run.out.find(first, 1);
