@@ -71,7 +71,7 @@ void write_forwards(Listing& listing)
         const auto forward = bytes ? std::optional(decode_forward(*bytes)) : std::nullopt;
         const std::int64_t addresses = forward ? std::max<std::int16_t>(forward->address_count, 0) : 0;
         if (!forward || !address_pieces_fit(stream, addresses)) {
-            listing.cut.set(static_cast<std::size_t>(Table::forward));
+            listing.mark_cut(Table::forward);
             return;
         }
         out.put("# there are ");
@@ -81,7 +81,7 @@ void write_forwards(Listing& listing)
         for (std::int64_t i = 0; i < addresses; ++i) {
             const auto piece = stream.take_piece(address_piece_limit, '\n');
             if (piece.empty()) {
-                listing.cut.set(static_cast<std::size_t>(Table::forward));
+                listing.mark_cut(Table::forward);
                 return;
             }
             out.put(" \\\n\t");

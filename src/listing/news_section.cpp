@@ -31,7 +31,7 @@ void write_group_lists(Listing& listing, Table table, std::string_view keyword_l
         const auto bytes = listing.stream.take<group_list_record_size>();
         const auto list = bytes ? std::optional(decode_group_list(*bytes)) : std::nullopt;
         if (!list || !listing.fits(list->group_count, name_field_size)) {
-            listing.cut.set(static_cast<std::size_t>(table));
+            listing.mark_cut(table);
             return;
         }
         out.put("# there are ");

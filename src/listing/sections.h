@@ -22,6 +22,9 @@ struct Listing {
     TextWriter& out;
     CutTables cut;
 
+    // Records that `table` ran past the end of the file.
+    void mark_cut(Table table) { cut.set(static_cast<std::size_t>(table)); }
+
     // Seeks to a table with records; an offset that is negative or at or past
     // the end of the file leaves nothing to read.
     void seek_table(const TableRef& ref)
@@ -41,7 +44,7 @@ struct Listing {
     {
         const auto bytes = stream.take<name_field_size>();
         if (!bytes) {
-            cut.set(static_cast<std::size_t>(table));
+            mark_cut(table);
         }
         return bytes;
     }
@@ -60,12 +63,12 @@ struct Listing {
         const auto whole = static_cast<std::int32_t>(
             std::min<std::uint64_t>(static_cast<std::uint64_t>(ref.count), stream.remaining() / Size));
         if (whole < ref.count) {
-            cut.set(static_cast<std::size_t>(table));
+            mark_cut(table);
         }
         for (std::int32_t index = 0; index < whole; ++index) {
             const auto bytes = stream.take<Size>();
             if (!bytes) {
-                cut.set(static_cast<std::size_t>(table));
+                mark_cut(table);
                 return index;
             }
             visit(*bytes, index, whole);

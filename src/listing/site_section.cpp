@@ -45,7 +45,7 @@ void write_uucp_hosts(Listing& listing)
         const std::int64_t aliases = host ? std::max<std::int16_t>(host->alias_count, 0) : 0;
         const std::int64_t sends = host ? std::max<std::int16_t>(host->send_count, 0) : 0;
         if (!host || !listing.fits(aliases + sends, name_field_size)) {
-            listing.cut.set(static_cast<std::size_t>(Table::uucp_host));
+            listing.mark_cut(Table::uucp_host);
             return;
         }
         out.put("# salt for this host is \"");
