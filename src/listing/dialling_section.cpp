@@ -22,11 +22,7 @@ void write_fido_alias(TextWriter& out, const FidoAliasRecord& alias)
     if (address.zone == -1 && address.net == -1 && address.node == -1 && address.point == -1) {
         out.put("local");
     } else {
-        out.put_decimal(address.zone);
-        out.put(':');
-        out.put_decimal(address.net);
-        out.put('/');
-        out.put_decimal(address.node);
+        put_zone_net_node(out, address);
         // Unlike Node and Aka, a FidoAlias point of 0 is written.
         if (address.point != -1) {
             out.put('.');

@@ -34,15 +34,20 @@ void write_escaped(TextWriter& out, std::string_view text, std::size_t width)
     }
 }
 
-void write_address_line(TextWriter& out, std::string_view label, const NodeAddress& address)
+void put_zone_net_node(TextWriter& out, const NodeAddress& address)
 {
-    out.put(label);
-    out.put("\t\t");
     out.put_decimal(address.zone);
     out.put(':');
     out.put_decimal(address.net);
     out.put('/');
     out.put_decimal(address.node);
+}
+
+void write_address_line(TextWriter& out, std::string_view label, const NodeAddress& address)
+{
+    out.put(label);
+    out.put("\t\t");
+    put_zone_net_node(out, address);
     if (address.point > 0) {
         out.put('.');
         out.put_decimal(address.point);

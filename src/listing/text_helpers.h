@@ -24,6 +24,9 @@ FixedText<Width> to_path_form(FixedText<Width> text)
 // 0x80 up as escapes, rendering at most width - 1 bytes of the field.
 void write_escaped(TextWriter& out, std::string_view text, std::size_t width);
 
+// zone:net/node, the part of an address every kind of statement writes.
+void put_zone_net_node(TextWriter& out, const NodeAddress& address);
+
 // "Node" and "Aka" lines: zone:net/node, and .point only when it is above 0.
 void write_address_line(TextWriter& out, std::string_view label, const NodeAddress& address);
 
