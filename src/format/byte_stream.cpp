@@ -9,7 +9,7 @@ ByteStream::ByteStream(ByteSource& source, std::uint64_t size, std::size_t capac
     : source_(source),
       size_(size),
       capacity_(std::max(capacity, address_piece_capacity)),
-      buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(capacity_))
+      buffer_(uninitialized_buffer<std::uint8_t>(capacity_))
 {
 }
 

@@ -16,7 +16,8 @@ namespace cfgshow {
 template <std::size_t Width>
 FixedText<Width> to_path_form(FixedText<Width> text)
 {
-    std::ranges::replace(text.chars(), '\\', '/');
+    const std::span<char> chars = text.chars();
+    std::replace(chars.begin(), chars.end(), '\\', '/');
     return text;
 }
 

@@ -7,7 +7,7 @@ namespace cfgshow {
 TextWriter::TextWriter(OutputSink& sink, std::size_t capacity)
     : sink_(sink),
       capacity_(std::max(capacity, widest_field)),
-      buffer_(std::make_unique_for_overwrite<char[]>(capacity_))
+      buffer_(uninitialized_buffer<char>(capacity_))
 {
 }
 
