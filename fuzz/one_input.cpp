@@ -1,6 +1,7 @@
 #include "one_input.h"
 
 #include "driver/check_file.h"
+#include "driver/diagnostics.h"
 
 #include <cstdlib>
 

@@ -6,7 +6,6 @@ namespace cfgshow {
 
 namespace {
 
-constexpr std::string_view program_name = "cfgshow";
 constexpr std::string_view version = "1.23";
 constexpr std::string_view release = "released";
 

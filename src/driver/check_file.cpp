@@ -2,20 +2,9 @@
 
 #include "format/read_header.h"
 
-#include <cstdint>
+#include <memory>
 
 namespace cfgshow {
-
-std::string upper_cased(std::string_view name)
-{
-    std::string upper(name);
-    for (char& c : upper) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return upper;
-}
 
 FileResult check_and_list(ByteSource& source, std::string_view shown_name, TextWriter& out, std::size_t read_buffer)
 {
@@ -39,50 +28,24 @@ FileResult check_and_list(ByteSource& source, std::string_view shown_name, TextW
     return {.check = FileCheck::listed, .cut = list_file(stream, shown_name, read.header, out)};
 }
 
-void report_open_failure(TextWriter& err, std::string_view shown_name)
+FileResult open_and_list(const OpenInput& open, const char* name, std::string_view shown_name, TextWriter& out)
 {
-    err.put("cfgshow: unable to fopen ");
-    err.put(shown_name);
-    err.put('\n');
-}
-
-void report_result(TextWriter& err, std::string_view shown_name, const FileResult& result)
-{
-    switch (result.check) {
-    case FileCheck::listed:
-        for (std::size_t table = 0; table < table_count; ++table) {
-            if (result.cut.test(table)) {
-                err.put("cfgshow: ");
-                err.put(shown_name);
-                err.put(": the ");
-                err.put(table_name(static_cast<Table>(table)));
-                err.put(" table runs past the end of the file.\n");
-            }
-        }
-        return;
-    case FileCheck::header_truncated:
-        err.put("cfgshow: ");
-        err.put(shown_name);
-        err.put(" sys header is truncated.\n");
-        return;
-    case FileCheck::wrong_revision:
-        err.put("cfgshow: ");
-        err.put(shown_name);
-        err.put(" is not a revision ");
-        err.put_decimal(expected_revision);
-        err.put(" kestal.sys file.\n");
-        return;
-    case FileCheck::size_unknown:
-        err.put("cfgshow: unable to fstat() ");
-        err.put(shown_name);
-        err.put(".\n");
-        return;
-    case FileCheck::file_truncated:
-        err.put("cfgshow: ");
-        err.put(shown_name);
-        err.put(" has been truncated.\n");
-        return;
+    std::unique_ptr<InputFile> file = open(name);
+    if (!file) {
+        return {.check = FileCheck::open_failed, .cut = {}};
     }
+    if (file->can_seek()) {
+        return check_and_list(*file, shown_name, out);
+    }
+    // The tables of a file are reached by seeking, so input that cannot seek
+    // is taken into memory first; its size is then the number of bytes read.
+    const auto bytes = read_whole(*file, unseekable_input_limit);
+    file.reset();
+    if (!bytes) {
+        return {.check = FileCheck::unseekable_too_long, .cut = {}};
+    }
+    MemorySource memory(*bytes);
+    return check_and_list(memory, shown_name, out);
 }
 
 } // namespace cfgshow

@@ -2,28 +2,25 @@
 
 #include "driver/banner.h"
 #include "driver/check_file.h"
-#include "driver/file_source.h"
+#include "driver/diagnostics.h"
+#include "driver/system.h"
 
-#include <cstring>
+#include <cerrno>
 
 namespace cfgshow {
 
-namespace {
-
-// A failed write to standard output ends the run: nothing after it could
-// reach the reader either.
-int report_output_error(TextWriter& err, int error)
+std::string shown_name(std::string_view name)
 {
-    err.put("cfgshow: error writing standard output: ");
-    err.put(std::strerror(error));
-    err.put('\n');
-    err.flush();
-    return 1;
+    std::string upper(name);
+    for (char& c : upper) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return upper;
 }
 
-} // namespace
-
-int run(std::span<const char* const> names, TextWriter& out, TextWriter& err)
+int run(std::span<const char* const> names, const OpenInput& open, TextWriter& out, TextWriter& err)
 {
     write_banner(err);
     if (names.empty()) {
@@ -31,34 +28,45 @@ int run(std::span<const char* const> names, TextWriter& out, TextWriter& err)
         err.flush();
         return 1;
     }
+    // The banner goes out before the first listing, also where both streams
+    // go to the same file.
     err.flush();
 
     int status = 0;
     for (const char* name : names) {
-        const std::string shown_name = upper_cased(name);
         // The file is opened by the name as given; the upper-cased name is
         // only shown.
-        FileSource source(name);
-        if (!source.is_open()) {
-            report_open_failure(err, shown_name);
-            err.flush();
-            status = 1;
-            continue;
-        }
-        const FileResult result = check_and_list(source, shown_name, out);
-        source.close();
+        const std::string shown = shown_name(name);
+        const FileResult result = open_and_list(open, name, shown, out);
         // The listing goes out before its diagnostics, so that the two keep
         // their order where they share a terminal.
         if (!out.flush()) {
-            return report_output_error(err, out.error());
+            // A failed write ends the run: nothing after it could reach the
+            // reader either. A reader that has gone away is told nothing, as
+            // SIGPIPE ends a program on POSIX systems without a word.
+            if (out.error() != EPIPE) {
+                report_output_error(err, out.error());
+                err.flush();
+            }
+            return 1;
         }
-        report_result(err, shown_name, result);
+        report_result(err, shown, result);
         err.flush();
         if (!result.listed_whole()) {
             status = 1;
         }
     }
     return status;
+}
+
+int run_program(std::span<const char* const> names)
+{
+    const auto out_sink = standard_stream_sink(StandardStream::output);
+    const auto err_sink = standard_stream_sink(StandardStream::error);
+    TextWriter out(*out_sink);
+    // Diagnostics are few, and flushed after each file.
+    TextWriter err(*err_sink, std::size_t{1} << 12U);
+    return run(names, open_system_file, out, err);
 }
 
 } // namespace cfgshow

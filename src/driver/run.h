@@ -1,12 +1,23 @@
 #pragma once
 
+#include "driver/input_file.h"
 #include "listing/text_writer.h"
 
 #include <span>
+#include <string>
+#include <string_view>
 
 namespace cfgshow {
 
-// One run of the program over the named files; returns the exit status.
-int run(std::span<const char* const> names, TextWriter& out, TextWriter& err);
+// The name of a file as the listing and the diagnostics show it: only the
+// letters a to z are upper-cased, every other byte stays.
+std::string shown_name(std::string_view name);
+
+// One run of the program over the named files, opened through `open`;
+// returns the exit status.
+int run(std::span<const char* const> names, const OpenInput& open, TextWriter& out, TextWriter& err);
+
+// The run of the program itself, on the system's files and standard streams.
+int run_program(std::span<const char* const> names);
 
 } // namespace cfgshow

@@ -46,6 +46,8 @@ private:
 
 class TextWriter {
 public:
+    // Blocks of 64 KiB fit a pipe's default capacity whole, so that a write to
+    // a reader that keeps up returns at once and never waits for it.
     static constexpr std::size_t default_capacity = std::size_t{1} << 16U;
 
     explicit TextWriter(OutputSink& sink, std::size_t capacity = default_capacity);

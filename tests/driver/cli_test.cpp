@@ -1,19 +1,19 @@
 // End-to-end runs of the built program: the command line, the diagnostics,
-// the exit status and which stream gets what.
+// the exit status, which stream gets what, and input that cannot seek. The
+// expected texts are in the system's convention for the ends of lines.
 
+#include "driver/check_file.h"
 #include "driver/program_runner.h"
+#include "driver/run.h"
 #include "fixture/compiled_file_builder.h"
+#include "fixture/example_file.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <regex>
-#include <sys/wait.h>
-#include <unistd.h>
 
-namespace cfgshow::testing {
+namespace cfgshow::test {
 namespace {
 
 const std::string banner_pattern = "cfgshow: version 1\\.23 released, compiled [A-Z][a-z]{2} [ 0-9]\\d \\d{4} at "
@@ -25,6 +25,20 @@ std::string current_test_name()
     return std::string(info->test_suite_name()) + "." + info->name();
 }
 
+// A file name given in UTF-8, also where the system's own encoding is another.
+std::filesystem::path path_of(std::string_view utf8) { return {std::u8string(utf8.begin(), utf8.end())}; }
+
+// What the listing writer writes for `bytes` in memory, shown as `name`.
+std::string listing_of(const std::vector<std::uint8_t>& bytes, std::string_view name)
+{
+    MemorySource source(bytes);
+    StringSink sink;
+    TextWriter out(sink);
+    check_and_list(source, name, out);
+    out.flush();
+    return sink.text();
+}
+
 class Cli : public ::testing::Test {
 protected:
     std::filesystem::path dir = scratch_directory(current_test_name());
@@ -33,7 +47,7 @@ protected:
     {
         fixture::CompiledFile file;
         file.title = title;
-        write_file(dir / name, file.build());
+        write_file(dir / path_of(name), file.build());
         return name;
     }
 
@@ -41,7 +55,7 @@ protected:
     static std::string after_banner(const std::string& err)
     {
         std::smatch match;
-        EXPECT_TRUE(std::regex_search(err, match, std::regex("^" + banner_pattern))) << err;
+        EXPECT_TRUE(std::regex_search(err, match, std::regex("^" + in_text_convention(banner_pattern)))) << err;
         return err.substr(static_cast<std::size_t>(match.length(0)));
     }
 };
@@ -51,8 +65,8 @@ TEST_F(Cli, NoArgumentsWritesBannerAndUsageToStandardErrorAndFails)
     const ProgramRun run = run_program({}, dir);
     EXPECT_EQ(run.exit_status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(after_banner(run.err),
-              "Cfgshow: the KESTAL Control File De-Compiler\n\nusage: cfgshow [compiled control files...]\n\n");
+    EXPECT_EQ(after_banner(run.err), in_text_convention("Cfgshow: the KESTAL Control File De-Compiler\n\n"
+                                                        "usage: cfgshow [compiled control files...]\n\n"));
 }
 
 TEST_F(Cli, EachFailedCheckHasItsOwnDiagnosticAndTheRunGoesOn)
@@ -71,23 +85,24 @@ TEST_F(Cli, EachFailedCheckHasItsOwnDiagnosticAndTheRunGoesOn)
 
     const ProgramRun run =
         run_program({"missing.sys", "short.sys", "rev6.sys", "high.sys", "long.sys", "good.sys"}, dir);
-    EXPECT_EQ(after_banner(run.err), "cfgshow: unable to fopen MISSING.SYS\n"
-                                     "cfgshow: SHORT.SYS sys header is truncated.\n"
-                                     "cfgshow: REV6.SYS is not a revision 7 kestal.sys file.\n"
-                                     "cfgshow: HIGH.SYS is not a revision 7 kestal.sys file.\n"
-                                     "cfgshow: LONG.SYS has been truncated.\n");
+    EXPECT_EQ(after_banner(run.err), in_text_convention("cfgshow: unable to fopen MISSING.SYS\n"
+                                                        "cfgshow: SHORT.SYS sys header is truncated.\n"
+                                                        "cfgshow: REV6.SYS is not a revision 7 kestal.sys file.\n"
+                                                        "cfgshow: HIGH.SYS is not a revision 7 kestal.sys file.\n"
+                                                        "cfgshow: LONG.SYS has been truncated.\n"));
     // Only the valid file reaches standard output, and one failure anywhere
     // fails the run even though the last file was listed.
-    EXPECT_EQ(run.out.rfind("#\n# GOOD.SYS is a revision 7 kestal.sys file.\n", 0), 0U) << run.out;
+    EXPECT_EQ(run.out.rfind(in_text_convention("#\n# GOOD.SYS is a revision 7 kestal.sys file.\n"), 0), 0U) << run.out;
     EXPECT_EQ(run.out.find("SHORT.SYS"), std::string::npos);
     EXPECT_EQ(run.exit_status, 1);
 }
 
 TEST_F(Cli, FilesAreOpenedByTheNameAsGivenAndShownUpperCased)
 {
-    // Only a to z are upper-cased: a space, punctuation and the bytes of a
-    // UTF-8 letter stay as they are.
-    const std::string mixed = "mixed-Case_1 \xC3\xA9.sys";
+    // Only a to z are upper-cased: a space, punctuation and the bytes of
+    // letters beyond ASCII stay as they are. The Greek and Cyrillic letters
+    // lie outside every ANSI code page of Windows that has the Latin one.
+    const std::string mixed = "mixed-Case_1 \xC3\xA9 \xCE\xA9\xD0\xBC\xD0\xB5\xD0\xB3\xD0\xB0.sys";
     valid_file(mixed, "first");
     valid_file("other.sys", "second");
     const ProgramRun run = run_program({mixed, "other.sys", mixed}, dir);
@@ -95,26 +110,37 @@ TEST_F(Cli, FilesAreOpenedByTheNameAsGivenAndShownUpperCased)
     EXPECT_EQ(after_banner(run.err), "");
 
     // Three whole listings one after the other; a name given twice is listed twice.
-    const std::string first = "#\n# MIXED-CASE_1 \xC3\xA9.SYS is a revision 7 kestal.sys file.\n# first\n";
-    const std::string second = "#\n# OTHER.SYS is a revision 7 kestal.sys file.\n# second\n";
+    const std::string first = in_text_convention(
+        "#\n# MIXED-CASE_1 \xC3\xA9 \xCE\xA9\xD0\xBC\xD0\xB5\xD0\xB3\xD0\xB0.SYS is a revision 7 kestal.sys file.\n"
+        "# first\n");
+    const std::string second = in_text_convention("#\n# OTHER.SYS is a revision 7 kestal.sys file.\n# second\n");
     const std::size_t second_at = run.out.find(second);
     const std::size_t third_at = run.out.find(first, 1);
     ASSERT_EQ(run.out.rfind(first, 0), 0U);
     ASSERT_NE(second_at, std::string::npos);
     ASSERT_NE(third_at, std::string::npos);
     EXPECT_EQ(run.out.substr(0, second_at), run.out.substr(third_at));
-    EXPECT_TRUE(run.out.ends_with("\n\n\n\n"));
+    EXPECT_TRUE(run.out.ends_with(in_text_convention("\n\n\n\n")));
 }
 
 TEST_F(Cli, ArgumentsThatNameNoReadableFileGetOneDiagnosticEach)
 {
     std::filesystem::create_directory(dir / "folder");
     valid_file("good.sys");
+#ifdef _WIN32
+    // A directory cannot be opened as a file on Windows; NUL reads as empty.
+    const ProgramRun run = run_program({"folder", "", "NUL", "good.sys"}, dir);
+    EXPECT_EQ(after_banner(run.err), in_text_convention("cfgshow: unable to fopen FOLDER\n"
+                                                        "cfgshow: unable to fopen \n"
+                                                        "cfgshow: NUL sys header is truncated.\n"));
+#else
+    // A directory opens on POSIX systems, but yields no bytes.
     const ProgramRun run = run_program({"folder", "", "/dev/null", "good.sys"}, dir);
     EXPECT_EQ(after_banner(run.err), "cfgshow: FOLDER sys header is truncated.\n"
                                      "cfgshow: unable to fopen \n"
                                      "cfgshow: /DEV/NULL sys header is truncated.\n");
-    EXPECT_EQ(run.out.rfind("#\n# GOOD.SYS is", 0), 0U);
+#endif
+    EXPECT_EQ(run.out.rfind(in_text_convention("#\n# GOOD.SYS is"), 0), 0U);
     EXPECT_EQ(run.exit_status, 1);
 }
 
@@ -130,7 +156,7 @@ TEST_F(Cli, FileOfTwoGibibytesOrMoreIsNotTakenForATruncatedOne)
     const ProgramRun run = run_program({"huge.sys"}, dir);
     EXPECT_EQ(after_banner(run.err), "");
     EXPECT_EQ(run.exit_status, 0);
-    EXPECT_NE(run.out.find("# Filesize = 2147483647 bytes.\n"), std::string::npos);
+    EXPECT_NE(run.out.find(in_text_convention("# Filesize = 2147483647 bytes.\n")), std::string::npos);
 }
 
 TEST_F(Cli, TableRunningPastTheEndIsListedUpToItsLastWholeEntryAndFailsTheRun)
@@ -141,10 +167,26 @@ TEST_F(Cli, TableRunningPastTheEndIsListedUpToItsLastWholeEntryAndFailsTheRun)
     write_file(dir / "cut.sys", file.build());
 
     const ProgramRun run = run_program({"cut.sys"}, dir);
-    EXPECT_EQ(after_banner(run.err), "cfgshow: CUT.SYS: the Aka table runs past the end of the file.\n");
-    EXPECT_NE(run.out.find("Node\t\t0:0/0\nAka\t\t1:2/3\n\n"), std::string::npos);
-    EXPECT_TRUE(run.out.ends_with("Histcycle 0\n\n\n\n"));
+    EXPECT_EQ(after_banner(run.err),
+              in_text_convention("cfgshow: CUT.SYS: the Aka table runs past the end of the file.\n"));
+    EXPECT_NE(run.out.find(in_text_convention("Node\t\t0:0/0\nAka\t\t1:2/3\n\n")), std::string::npos);
+    EXPECT_TRUE(run.out.ends_with(in_text_convention("Histcycle 0\n\n\n\n")));
     EXPECT_EQ(run.exit_status, 1);
+}
+
+TEST_F(Cli, EveryNewlineIsWrittenInTheSystemsConventionFieldsIncluded)
+{
+    // The salt of a host is written raw, so a newline byte there is one the
+    // file holds; the example's Forward holds a carriage return too.
+    fixture::CompiledFile file = fixture::example_file();
+    file.hosts.push_back({.name = "odd", .salt = '\n'});
+    const std::vector<std::uint8_t> bytes = file.build();
+    write_file(dir / "lines.sys", bytes);
+
+    const ProgramRun run = run_program({"lines.sys"}, dir);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.out, in_text_convention(listing_of(bytes, "LINES.SYS")));
+    EXPECT_NE(run.out.find(in_text_convention("# salt for this host is \"\n\".\n")), std::string::npos);
 }
 
 TEST_F(Cli, CountsThatClaimMoreThanTheFileHoldsCostNoMemory)
@@ -164,21 +206,29 @@ TEST_F(Cli, CountsThatClaimMoreThanTheFileHoldsCostNoMemory)
     valid_file("small.sys");
 
     const ProgramRun greedy = run_program({"greedy.sys"}, dir);
-    EXPECT_EQ(after_banner(greedy.err), "cfgshow: GREEDY.SYS: the UucpHost table runs past the end of the file.\n");
+    EXPECT_EQ(after_banner(greedy.err),
+              in_text_convention("cfgshow: GREEDY.SYS: the UucpHost table runs past the end of the file.\n"));
     EXPECT_EQ(greedy.exit_status, 1);
-    EXPECT_NE(greedy.out.find("UUCPHost\t\"host9\" \\\n"), std::string::npos);
+    EXPECT_NE(greedy.out.find(in_text_convention("UUCPHost\t\"host9\" \\\n")), std::string::npos);
     EXPECT_EQ(greedy.out.find("greedy"), std::string::npos);
 
     const ProgramRun small = run_program({"small.sys"}, dir);
-    EXPECT_LT(greedy.peak_memory_kib, small.peak_memory_kib + 1024);
+    if (!greedy.peak_memory_kib || !small.peak_memory_kib) {
+        GTEST_SKIP() << "the peak memory of a process cannot be read here (wine reads 0)";
+    }
+    EXPECT_LT(*greedy.peak_memory_kib, *small.peak_memory_kib + 1024);
 }
 
 TEST_F(Cli, FullDiskIsReportedAndStopsTheRun)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no device that is always full (under wine, /dev/full is the Linux one)";
+#else
     valid_file("good.sys");
-    const ProgramRun run = run_program({"good.sys", "good.sys"}, dir, "/dev/full");
+    const ProgramRun run = run_program({"good.sys", "good.sys"}, dir, {.stdout_path = "/dev/full"});
     EXPECT_EQ(after_banner(run.err), "cfgshow: error writing standard output: No space left on device\n");
     EXPECT_EQ(run.exit_status, 1);
+#endif
 }
 
 TEST_F(Cli, ClosedPipeEndsTheRunQuietly)
@@ -187,33 +237,114 @@ TEST_F(Cli, ClosedPipeEndsTheRunQuietly)
     file.names.assign(4000, "a name that makes the listing long");
     write_file(dir / "big.sys", file.build());
 
-    int pipe_ends[2];
-    ASSERT_EQ(pipe(pipe_ends), 0);
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(pipe_ends[1], STDOUT_FILENO);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDERR_FILENO);
-        close(pipe_ends[0]);
-        close(pipe_ends[1]);
-        signal(SIGPIPE, SIG_DFL);
-        const std::string path = (dir / "big.sys").string();
-        std::vector<const char*> argv{CFGSHOW_BINARY};
-        argv.insert(argv.end(), 20, path.c_str());
-        argv.push_back(nullptr);
-        execv(argv[0], const_cast<char* const*>(argv.data()));
-        _exit(127);
-    }
-    close(pipe_ends[1]);
-    char first[10];
-    ASSERT_EQ(read(pipe_ends[0], first, sizeof first), static_cast<ssize_t>(sizeof first));
-    close(pipe_ends[0]);
+    const ProgramRun run = run_program(std::vector<std::string>(20, "big.sys"), dir, {.stdout_pipe_bytes = 10});
+#ifdef _WIN32
+    EXPECT_NE(run.exit_status, 0);
+    EXPECT_EQ(after_banner(run.err), "");
+#else
+    ASSERT_EQ(run.exit_status, -1) << run.err;
+    EXPECT_EQ(run.signal, SIGPIPE);
+#endif
+}
 
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
-    EXPECT_EQ(WTERMSIG(status), SIGPIPE);
+TEST_F(Cli, BannerComesBeforeTheFirstListingWhereBothStreamsShareAFile)
+{
+    valid_file("good.sys");
+    const ProgramRun run = run_program({"good.sys"}, dir, {.stderr_to_stdout = true});
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(after_banner(run.out).rfind(in_text_convention("#\n# GOOD.SYS is a revision 7"), 0), 0U) << run.out;
+}
+
+TEST_F(Cli, FirstFileOpensWhenStandardInputIsClosed)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "a closed descriptor 0, taken by the next file opened, is a POSIX matter";
+#else
+    valid_file("good.sys");
+    const ProgramRun run = run_program({"good.sys"}, dir, {.stdin_closed = true});
+    EXPECT_EQ(after_banner(run.err), "");
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.out.rfind("#\n# GOOD.SYS is a revision 7", 0), 0U) << run.out;
+#endif
+}
+
+// Files of every outcome, each listed from a regular file and from input that
+// cannot seek: the listings, diagnostics and statuses must agree.
+std::vector<std::pair<std::string, std::vector<std::uint8_t>>> files_of_every_outcome()
+{
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> files;
+    files.emplace_back("example", fixture::example_file().build());
+    files.emplace_back("empty input", std::vector<std::uint8_t>{});
+    files.emplace_back("short header", std::vector<std::uint8_t>(1833, 7));
+    fixture::CompiledFile revision6;
+    revision6.revision = 6;
+    files.emplace_back("revision 6", revision6.build());
+    fixture::CompiledFile too_long = fixture::example_file();
+    too_long.file_size = static_cast<std::int32_t>(too_long.build().size() + 1);
+    files.emplace_back("shorter than its file_size", too_long.build());
+    fixture::CompiledFile cut_header = fixture::example_file();
+    cut_header.file_size = 0;
+    std::vector<std::uint8_t> cut_tables = cut_header.build();
+    cut_tables.resize(cut_tables.size() - 50);
+    files.emplace_back("tables cut short", cut_tables);
+    return files;
+}
+
+// The name a run shows, taken out so that runs under two names compare.
+std::string without(std::string text, const std::string& name)
+{
+    for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at)) {
+        text.replace(at, name.size(), "NAME");
+    }
+    return text;
+}
+
+TEST_F(Cli, PipeIsListedAsAFileOfItsBytes)
+{
+    for (const auto& [what, bytes] : files_of_every_outcome()) {
+        SCOPED_TRACE(what);
+        write_file(dir / "file.sys", bytes);
+        const ProgramRun from_file = run_program({"file.sys"}, dir);
+        const FedPipe pipe(dir, std::string(bytes.begin(), bytes.end()));
+        const ProgramRun from_pipe = run_program({pipe.name()}, dir);
+        EXPECT_EQ(without(from_pipe.out, shown_name(pipe.name())), without(from_file.out, "FILE.SYS"));
+        EXPECT_EQ(without(from_pipe.err, shown_name(pipe.name())), without(from_file.err, "FILE.SYS"));
+        EXPECT_EQ(from_pipe.exit_status, from_file.exit_status);
+    }
+}
+
+TEST_F(Cli, StandardInputFromAPipeIsListedAsFromTheFile)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no name for standard input";
+#else
+    for (const auto& [what, bytes] : files_of_every_outcome()) {
+        SCOPED_TRACE(what);
+        write_file(dir / "file.sys", bytes);
+        const ProgramRun redirected = run_program({"/dev/stdin"}, dir, {.stdin_path = dir / "file.sys"});
+        const ProgramRun piped =
+            run_program({"/dev/stdin"}, dir, {.stdin_bytes = std::string(bytes.begin(), bytes.end())});
+        EXPECT_EQ(piped.out, redirected.out);
+        EXPECT_EQ(piped.err, redirected.err);
+        EXPECT_EQ(piped.exit_status, redirected.exit_status);
+    }
+#endif
+}
+
+TEST_F(Cli, EndlessPipeEndsWithItsOwnDiagnosticAndTheRunGoesOn)
+{
+    valid_file("good.sys");
+    std::string endless;
+    while (endless.size() <= unseekable_input_limit) {
+        endless += "y\n";
+    }
+    const FedPipe pipe(dir, endless);
+    const ProgramRun run = run_program({pipe.name(), "good.sys"}, dir);
+    EXPECT_EQ(after_banner(run.err),
+              in_text_convention("cfgshow: " + shown_name(pipe.name()) + " cannot seek and is longer than 64 MiB.\n"));
+    EXPECT_EQ(run.out.rfind(in_text_convention("#\n# GOOD.SYS is a revision 7"), 0), 0U);
+    EXPECT_EQ(run.exit_status, 1);
 }
 
 } // namespace
-} // namespace cfgshow::testing
+} // namespace cfgshow::test

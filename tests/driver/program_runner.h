@@ -1,31 +1,77 @@
 #pragma once
 
 // Runs the built cfgshow binary with its standard streams captured, for the
-// end-to-end tests of the command line.
+// end-to-end tests of the command line. program_runner_posix.cpp and
+// program_runner_windows.cpp implement it for the two families of systems.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-namespace cfgshow::testing {
+namespace cfgshow::test {
+
+struct RunOptions {
+    // Standard output goes to this file instead of being captured.
+    std::filesystem::path stdout_path;
+    // Standard error goes where standard output goes, as with 2>&1.
+    bool stderr_to_stdout = false;
+    // Standard output is a pipe of which this many bytes are read before the
+    // reader closes it.
+    std::optional<std::size_t> stdout_pipe_bytes;
+
+    // Standard input, on POSIX systems only: these bytes through a pipe, or
+    // this file, or no descriptor 0 at all.
+    std::optional<std::string> stdin_bytes;
+    std::filesystem::path stdin_path;
+    bool stdin_closed = false;
+};
 
 struct ProgramRun {
     std::string out;
     std::string err;
     int exit_status = -1; // -1 when the program ended on a signal
     int signal = 0;
-    long peak_memory_kib = 0; // the largest resident set the program had
+    // The largest resident set the program had, when the system tells.
+    std::optional<std::int64_t> peak_memory_kib;
 };
 
-// Runs the program in `directory` with `arguments`; standard output goes to
-// `stdout_path` when it is given, and is captured otherwise.
+// Runs the program in `directory` with `arguments`.
 ProgramRun run_program(const std::vector<std::string>& arguments, const std::filesystem::path& directory,
-                       const std::string& stdout_path = {});
+                       const RunOptions& options = {});
+
+// A pipe with a name, which a program can open as a file but not seek in: a
+// FIFO on POSIX systems, a named pipe on Windows. Whoever opens it first gets
+// `bytes`, then its end.
+class FedPipe {
+public:
+    FedPipe(const std::filesystem::path& directory, std::string bytes);
+    FedPipe(const FedPipe&) = delete;
+    FedPipe& operator=(const FedPipe&) = delete;
+    FedPipe(FedPipe&&) = delete;
+    FedPipe& operator=(FedPipe&&) = delete;
+    ~FedPipe();
+
+    [[nodiscard]] const std::string& name() const;
+
+private:
+    struct Feeder;
+    std::unique_ptr<Feeder> feeder_;
+};
+
+// Text as the program writes it on this system: on Windows every newline
+// byte is written as CR LF.
+std::string in_text_convention(std::string_view text);
 
 // A fresh, empty directory for one test, inside the build tree.
 std::filesystem::path scratch_directory(const std::string& test_name);
 
 void write_file(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 
-} // namespace cfgshow::testing
+std::string read_file(const std::filesystem::path& path);
+
+} // namespace cfgshow::test

@@ -5,6 +5,7 @@
 // its comment block and its statements.
 
 #include "driver/check_file.h"
+#include "driver/diagnostics.h"
 #include "fixture/compiled_file_builder.h"
 #include "format/byte_source.h"
 #include "listing/text_writer.h"

@@ -1,0 +1,23 @@
+#pragma once
+
+// The lines that report failures on standard error, one line a failure.
+
+#include "driver/check_file.h"
+#include "listing/text_writer.h"
+
+#include <string_view>
+
+namespace cfgshow {
+
+// Begins a diagnostic line with the program's name, as every one begins.
+void begin_diagnostic(TextWriter& err);
+
+// Writes the diagnostics of one file's result, a line for each failure, and
+// nothing for a file that was listed whole.
+void report_result(TextWriter& err, std::string_view shown_name, const FileResult& result);
+
+// Reports that standard output could not be written, with the system's
+// error number.
+void report_output_error(TextWriter& err, int error);
+
+} // namespace cfgshow

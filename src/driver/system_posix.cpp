@@ -1,0 +1,122 @@
+// The program's files and standard streams on POSIX systems.
+
+// Offsets and sizes of 64 bits also where the system's default is 32, as on
+// 32-bit Linux; must come before the first header of the system.
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cppcoreguidelines-macro-usage): the system reads this macro
+#define _FILE_OFFSET_BITS 64
+
+#include "driver/system.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace cfgshow {
+
+static_assert(sizeof(off_t) >= sizeof(std::int64_t), "large-file support is missing");
+
+namespace {
+
+class PosixFile final : public InputFile {
+public:
+    explicit PosixFile(int fd) : fd_(fd)
+    {
+        struct stat status {};
+        // A file whose kind cannot be told is taken for a regular one, so that
+        // the size check reports it.
+        can_seek_ = ::fstat(fd_, &status) != 0 || S_ISREG(status.st_mode);
+    }
+    PosixFile(const PosixFile&) = delete;
+    PosixFile& operator=(const PosixFile&) = delete;
+    PosixFile(PosixFile&&) = delete;
+    PosixFile& operator=(PosixFile&&) = delete;
+    ~PosixFile() override { ::close(fd_); }
+
+    [[nodiscard]] bool can_seek() const override { return can_seek_; }
+
+    std::size_t read_at(std::uint64_t offset, std::span<std::uint8_t> into) override
+    {
+        return read_fully(into, [&](std::span<std::uint8_t> rest, std::size_t done) {
+            const std::uint64_t at = offset + done;
+            if (at > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
+                return std::size_t{0};
+            }
+            return retried([&] { return ::pread(fd_, rest.data(), rest.size(), static_cast<off_t>(at)); });
+        });
+    }
+
+    std::size_t read_next(std::span<std::uint8_t> into) override
+    {
+        return retried([&] { return ::read(fd_, into.data(), into.size()); });
+    }
+
+    std::optional<std::uint64_t> size() override
+    {
+        struct stat status {};
+        if (::fstat(fd_, &status) != 0 || status.st_size < 0) {
+            return std::nullopt;
+        }
+        return static_cast<std::uint64_t>(status.st_size);
+    }
+
+private:
+    // The bytes one read gave, 0 at the end or on an error; a read that a
+    // signal broke off is made again.
+    template <typename Read>
+    static std::size_t retried(Read read)
+    {
+        ssize_t got = 0;
+        do {
+            got = read();
+        } while (got < 0 && errno == EINTR);
+        return got > 0 ? static_cast<std::size_t>(got) : 0;
+    }
+
+    int fd_;
+    bool can_seek_ = true;
+};
+
+class DescriptorSink final : public OutputSink {
+public:
+    explicit DescriptorSink(int fd) : fd_(fd) {}
+
+    int write(std::string_view text) override
+    {
+        while (!text.empty()) {
+            const ssize_t wrote = ::write(fd_, text.data(), text.size());
+            if (wrote < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                return errno;
+            }
+            text.remove_prefix(static_cast<std::size_t>(wrote));
+        }
+        return 0;
+    }
+
+private:
+    int fd_;
+};
+
+} // namespace
+
+std::unique_ptr<InputFile> open_system_file(const char* name)
+{
+    // open() is variadic only for the mode of a file it creates, which is never passed here.
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg)
+    const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return nullptr;
+    }
+    return std::make_unique<PosixFile>(fd);
+}
+
+std::unique_ptr<OutputSink> standard_stream_sink(StandardStream stream)
+{
+    return std::make_unique<DescriptorSink>(stream == StandardStream::output ? STDOUT_FILENO : STDERR_FILENO);
+}
+
+} // namespace cfgshow

@@ -1,0 +1,154 @@
+// The program's files and standard streams on Windows.
+
+#include "driver/system.h"
+#include "listing/crlf_sink.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+
+namespace cfgshow {
+
+namespace {
+
+// One call of ReadFile or WriteFile moves at most this many bytes.
+constexpr std::size_t largest_transfer = std::size_t{1} << 30U;
+
+std::wstring wide_from_utf8(const char* text)
+{
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+    if (length <= 0) {
+        return {};
+    }
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text, -1, wide.data(), length);
+    wide.pop_back(); // the NUL that ends it
+    return wide;
+}
+
+class WindowsFile final : public InputFile {
+public:
+    explicit WindowsFile(HANDLE handle)
+        : handle_(handle),
+          can_seek_(GetFileType(handle) != FILE_TYPE_PIPE && GetFileType(handle) != FILE_TYPE_CHAR)
+    {
+    }
+    WindowsFile(const WindowsFile&) = delete;
+    WindowsFile& operator=(const WindowsFile&) = delete;
+    WindowsFile(WindowsFile&&) = delete;
+    WindowsFile& operator=(WindowsFile&&) = delete;
+    ~WindowsFile() override { CloseHandle(handle_); }
+
+    [[nodiscard]] bool can_seek() const override { return can_seek_; }
+
+    std::size_t read_at(std::uint64_t offset, std::span<std::uint8_t> into) override
+    {
+        return read_fully(into, [&](std::span<std::uint8_t> rest, std::size_t done) {
+            const std::uint64_t at = offset + done;
+            OVERLAPPED position{};
+            position.Offset = static_cast<DWORD>(at & 0xFFFFFFFFU);
+            position.OffsetHigh = static_cast<DWORD>(at >> 32U);
+            return read(rest, &position);
+        });
+    }
+
+    std::size_t read_next(std::span<std::uint8_t> into) override { return read(into, nullptr); }
+
+    std::optional<std::uint64_t> size() override
+    {
+        LARGE_INTEGER size{};
+        if (GetFileSizeEx(handle_, &size) == 0 || size.QuadPart < 0) {
+            return std::nullopt;
+        }
+        return static_cast<std::uint64_t>(size.QuadPart);
+    }
+
+private:
+    // The bytes one ReadFile gave, at `position` when it is given; 0 at the
+    // end of the file or of the pipe, or on an error.
+    std::size_t read(std::span<std::uint8_t> into, OVERLAPPED* position)
+    {
+        DWORD got = 0;
+        const auto asked = static_cast<DWORD>(std::min(into.size(), largest_transfer));
+        if (ReadFile(handle_, into.data(), asked, &got, position) == 0) {
+            return 0;
+        }
+        return got;
+    }
+
+    HANDLE handle_;
+    bool can_seek_;
+};
+
+// The error number that strerror() describes, for the failures a write of
+// standard output meets.
+int error_number(DWORD error)
+{
+    switch (error) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+    case ERROR_PIPE_NOT_CONNECTED: return EPIPE;
+    case ERROR_INVALID_HANDLE: return EBADF;
+    case ERROR_ACCESS_DENIED: return EACCES;
+    default: return EIO;
+    }
+}
+
+class HandleSink final : public OutputSink {
+public:
+    explicit HandleSink(HANDLE handle) : handle_(handle) {}
+
+    int write(std::string_view text) override
+    {
+        while (!text.empty()) {
+            DWORD wrote = 0;
+            const auto size = static_cast<DWORD>(std::min(text.size(), largest_transfer));
+            if (WriteFile(handle_, text.data(), size, &wrote, nullptr) == 0) {
+                return error_number(GetLastError());
+            }
+            text.remove_prefix(wrote);
+        }
+        return 0;
+    }
+
+private:
+    HANDLE handle_;
+};
+
+// A standard stream with its lines ended by CR LF, as Windows' text files are.
+class WindowsStream final : public OutputSink {
+public:
+    explicit WindowsStream(HANDLE handle) : handle_sink_(handle) {}
+
+    int write(std::string_view text) override { return line_ends_.write(text); }
+
+private:
+    HandleSink handle_sink_;
+    CrLfSink line_ends_{handle_sink_};
+};
+
+} // namespace
+
+std::unique_ptr<InputFile> open_system_file(const char* name)
+{
+    // A directory cannot be opened as a file here, unlike on POSIX systems.
+    const HANDLE handle =
+        CreateFileW(wide_from_utf8(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return nullptr;
+    }
+    return std::make_unique<WindowsFile>(handle);
+}
+
+std::unique_ptr<OutputSink> standard_stream_sink(StandardStream stream)
+{
+    return std::make_unique<WindowsStream>(
+        GetStdHandle(stream == StandardStream::output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE));
+}
+
+} // namespace cfgshow

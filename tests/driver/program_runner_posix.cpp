@@ -1,0 +1,194 @@
+// The program runner on POSIX systems: fork, the standard streams set up in
+// the child, exec through the cross build's emulator when there is one.
+
+#include "driver/program_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace cfgshow::test {
+
+namespace {
+
+// Writes all of `bytes`, or as much as the reader takes before it goes.
+void write_all(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t wrote = ::write(fd, bytes.data(), bytes.size());
+        if (wrote < 0 && errno == EINTR) {
+            continue;
+        }
+        if (wrote <= 0) {
+            return;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(wrote));
+    }
+}
+
+// Makes `fd` the descriptor `target` of the child, or ends the child.
+void place(int fd, int target)
+{
+    if (fd < 0 || ::dup2(fd, target) < 0) {
+        ::_exit(127);
+    }
+}
+
+} // namespace
+
+ProgramRun run_program(const std::vector<std::string>& arguments, const std::filesystem::path& directory,
+                       const RunOptions& options)
+{
+    // A reader that goes before it has taken all of its input must not end
+    // the tests; the child gets the default action back.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    const std::filesystem::path out_path = options.stdout_path.empty() ? directory / "stdout.txt" : options.stdout_path;
+    const std::filesystem::path err_path = directory / "stderr.txt";
+
+    std::vector<std::string> command{CFGSHOW_EMULATOR};
+    command.emplace_back(CFGSHOW_BINARY);
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : command) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+
+    int stdin_pipe[2] = {-1, -1};
+    int stdout_pipe[2] = {-1, -1};
+    if ((options.stdin_bytes && ::pipe(stdin_pipe) != 0) || (options.stdout_pipe_bytes && ::pipe(stdout_pipe) != 0)) {
+        ADD_FAILURE() << "pipe: " << std::strerror(errno);
+        return {};
+    }
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::signal(SIGPIPE, SIG_DFL);
+        if (options.stdin_closed) {
+            ::close(STDIN_FILENO);
+        } else if (options.stdin_bytes) {
+            place(stdin_pipe[0], STDIN_FILENO);
+        } else if (!options.stdin_path.empty()) {
+            place(::open(options.stdin_path.c_str(), O_RDONLY), STDIN_FILENO);
+        }
+        if (options.stdout_pipe_bytes) {
+            place(stdout_pipe[1], STDOUT_FILENO);
+        } else {
+            place(::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
+        }
+        place(options.stderr_to_stdout ? STDOUT_FILENO : ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644),
+              STDERR_FILENO);
+        for (const int fd : {stdin_pipe[0], stdin_pipe[1], stdout_pipe[0], stdout_pipe[1]}) {
+            if (fd > STDERR_FILENO) {
+                ::close(fd);
+            }
+        }
+        if (::chdir(directory.c_str()) != 0) {
+            ::_exit(127);
+        }
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+
+    if (options.stdin_bytes) {
+        ::close(stdin_pipe[0]);
+        write_all(stdin_pipe[1], *options.stdin_bytes);
+        ::close(stdin_pipe[1]);
+    }
+    if (options.stdout_pipe_bytes) {
+        ::close(stdout_pipe[1]);
+        std::string taken(*options.stdout_pipe_bytes, '\0');
+        std::size_t done = 0;
+        while (done < taken.size()) {
+            const ssize_t got = ::read(stdout_pipe[0], taken.data() + done, taken.size() - done);
+            if (got <= 0) {
+                break;
+            }
+            done += static_cast<std::size_t>(got);
+        }
+        ::close(stdout_pipe[0]);
+    }
+
+    int status = 0;
+    rusage usage{};
+    ::wait4(child, &status, 0, &usage);
+
+    ProgramRun run;
+    // ru_maxrss is in KiB on Linux.
+    run.peak_memory_kib = usage.ru_maxrss;
+    if (WIFEXITED(status)) {
+        run.exit_status = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        run.signal = WTERMSIG(status);
+    }
+    if (options.stdout_path.empty() && !options.stdout_pipe_bytes) {
+        run.out = read_file(out_path);
+    }
+    if (!options.stderr_to_stdout) {
+        run.err = read_file(err_path);
+    }
+    return run;
+}
+
+// The FIFO is opened for writing without blocking, again and again until a
+// reader has it open, so that the feeder can be stopped when nobody came.
+struct FedPipe::Feeder {
+    std::string name;
+    std::string bytes;
+    std::atomic<bool> stop{false};
+    std::thread thread;
+
+    void feed()
+    {
+        int fd = -1;
+        while (fd < 0 && !stop) {
+            fd = ::open(name.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+        if (fd < 0) {
+            return;
+        }
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        write_all(fd, bytes);
+        ::close(fd);
+    }
+};
+
+FedPipe::FedPipe(const std::filesystem::path& directory, std::string bytes) : feeder_(std::make_unique<Feeder>())
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    static std::atomic<int> pipes{0};
+    feeder_->name = (directory / ("fed-pipe-" + std::to_string(++pipes))).string();
+    feeder_->bytes = std::move(bytes);
+    if (::mkfifo(feeder_->name.c_str(), 0600) != 0) {
+        ADD_FAILURE() << "mkfifo " << feeder_->name << ": " << std::strerror(errno);
+        return;
+    }
+    feeder_->thread = std::thread([feeder = feeder_.get()] { feeder->feed(); });
+}
+
+FedPipe::~FedPipe()
+{
+    feeder_->stop = true;
+    if (feeder_->thread.joinable()) {
+        feeder_->thread.join();
+    }
+    ::unlink(feeder_->name.c_str());
+}
+
+const std::string& FedPipe::name() const { return feeder_->name; }
+
+} // namespace cfgshow::test

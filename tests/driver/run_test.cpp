@@ -1,0 +1,303 @@
+// The driver loop over files of the tests' own making: which files are
+// opened, what the run ends with, and in what order the streams get their
+// text. The system's files are left out, so that each test shows only the
+// behaviour in play.
+
+#include "driver/check_file.h"
+#include "driver/input_file.h"
+#include "driver/run.h"
+#include "fixture/compiled_file_builder.h"
+#include "fixture/example_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <map>
+#include <regex>
+
+namespace cfgshow::test {
+namespace {
+
+// Bytes in memory behind the driver's InputFile. Input that cannot seek gives
+// at most `piece` bytes a read, as a pipe may.
+class FakeFile final : public InputFile {
+public:
+    FakeFile(std::vector<std::uint8_t> bytes, bool can_seek, std::size_t piece)
+        : bytes_(std::move(bytes)),
+          can_seek_(can_seek),
+          piece_(piece)
+    {
+    }
+
+    [[nodiscard]] bool can_seek() const override { return can_seek_; }
+
+    std::size_t read_at(std::uint64_t offset, std::span<std::uint8_t> into) override
+    {
+        EXPECT_TRUE(can_seek_) << "read at an offset of input that cannot seek";
+        MemorySource memory(bytes_);
+        return memory.read_at(offset, into);
+    }
+
+    std::size_t read_next(std::span<std::uint8_t> into) override
+    {
+        EXPECT_FALSE(can_seek_) << "read front to back of a file that can seek";
+        const std::size_t count = std::min({into.size(), piece_, bytes_.size() - next_});
+        std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(next_), count, into.begin());
+        next_ += count;
+        return count;
+    }
+
+    std::optional<std::uint64_t> size() override
+    {
+        EXPECT_TRUE(can_seek_) << "the size of input that cannot seek is what was read";
+        return bytes_.size();
+    }
+
+private:
+    std::vector<std::uint8_t> bytes_;
+    bool can_seek_;
+    std::size_t piece_;
+    std::size_t next_ = 0;
+};
+
+// Endless input that cannot seek, like `yes`, counting what was taken of it.
+class EndlessInput final : public InputFile {
+public:
+    explicit EndlessInput(std::size_t& taken) : taken_(taken) {}
+
+    [[nodiscard]] bool can_seek() const override { return false; }
+    std::size_t read_at(std::uint64_t, std::span<std::uint8_t>) override { return 0; }
+    std::optional<std::uint64_t> size() override { return std::nullopt; }
+
+    std::size_t read_next(std::span<std::uint8_t> into) override
+    {
+        std::fill(into.begin(), into.end(), 'y');
+        taken_ += into.size();
+        return into.size();
+    }
+
+private:
+    std::size_t& taken_;
+};
+
+// The files a run can open, by name, and the names it opened.
+struct Files {
+    struct Entry {
+        std::vector<std::uint8_t> bytes;
+        bool can_seek = true;
+        std::size_t piece = std::size_t{1} << 20U;
+    };
+    std::map<std::string, Entry> entries;
+    std::vector<std::string> opened;
+
+    OpenInput opener()
+    {
+        return [this](const char* name) -> std::unique_ptr<InputFile> {
+            opened.emplace_back(name);
+            const auto found = entries.find(name);
+            if (found == entries.end()) {
+                return nullptr;
+            }
+            const Entry& entry = found->second;
+            return std::make_unique<FakeFile>(entry.bytes, entry.can_seek, entry.piece);
+        };
+    }
+};
+
+// A sink that fails every write with `error` after `good_writes` writes.
+class FailingSink final : public OutputSink {
+public:
+    FailingSink(int error, int good_writes) : error_(error), good_writes_(good_writes) {}
+
+    int write(std::string_view text) override
+    {
+        if (good_writes_ == 0) {
+            return error_;
+        }
+        --good_writes_;
+        text_.append(text);
+        return 0;
+    }
+    [[nodiscard]] const std::string& text() const { return text_; }
+
+private:
+    int error_;
+    int good_writes_;
+    std::string text_;
+};
+
+struct RunResult {
+    int status = 0;
+    std::string out;
+    std::string err;
+};
+
+RunResult run_over(Files& files, std::vector<const char*> names)
+{
+    StringSink out_sink;
+    StringSink err_sink;
+    TextWriter out(out_sink);
+    TextWriter err(err_sink);
+    const int status = run(names, files.opener(), out, err);
+    return {.status = status, .out = out_sink.text(), .err = err_sink.text()};
+}
+
+// What follows the banner, which every run starts with.
+std::string after_banner(const std::string& err)
+{
+    const std::size_t end = err.find("\n\n");
+    EXPECT_NE(end, std::string::npos) << err;
+    EXPECT_TRUE(err.starts_with("cfgshow: version ")) << err;
+    return end == std::string::npos ? err : err.substr(end + 2);
+}
+
+std::vector<std::uint8_t> valid_bytes() { return fixture::example_file().build(); }
+
+TEST(Run, FileThatCannotBeOpenedFailsTheRunOnItsOwn)
+{
+    Files files;
+    files.entries["good.sys"] = {.bytes = valid_bytes()};
+    const RunResult result = run_over(files, {"missing.sys", "good.sys"});
+    EXPECT_EQ(after_banner(result.err), "cfgshow: unable to fopen MISSING.SYS\n");
+    EXPECT_TRUE(result.out.starts_with("#\n# GOOD.SYS is a revision 7 kestal.sys file.\n"));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(run_over(files, {"good.sys"}).status, 0);
+}
+
+TEST(Run, BannerGoesOutBeforeTheFirstListingWhereBothStreamsShareAFile)
+{
+    Files files;
+    files.entries["good.sys"] = {.bytes = valid_bytes()};
+    StringSink shared;
+    TextWriter out(shared);
+    TextWriter err(shared);
+    const std::vector<const char*> names{"good.sys"};
+    EXPECT_EQ(run(names, files.opener(), out, err), 0);
+    EXPECT_NE(after_banner(shared.text()).rfind("#\n# GOOD.SYS is", 0), std::string::npos) << shared.text();
+}
+
+TEST(Run, FailedWriteIsReportedOnceAndEndsTheRun)
+{
+    Files files;
+    files.entries["a.sys"] = {.bytes = valid_bytes()};
+    files.entries["b.sys"] = {.bytes = valid_bytes()};
+    FailingSink out_sink(ENOSPC, 0);
+    StringSink err_sink;
+    TextWriter out(out_sink);
+    TextWriter err(err_sink);
+    const std::vector<const char*> names{"a.sys", "b.sys"};
+    EXPECT_EQ(run(names, files.opener(), out, err), 1);
+    EXPECT_EQ(after_banner(err_sink.text()),
+              "cfgshow: error writing standard output: " + std::string(std::strerror(ENOSPC)) + "\n");
+    EXPECT_EQ(files.opened, std::vector<std::string>{"a.sys"});
+}
+
+TEST(Run, ReaderThatHasGoneEndsTheRunWithoutAWord)
+{
+    Files files;
+    files.entries["a.sys"] = {.bytes = valid_bytes()};
+    FailingSink out_sink(EPIPE, 0);
+    StringSink err_sink;
+    TextWriter out(out_sink);
+    TextWriter err(err_sink);
+    const std::vector<const char*> names{"a.sys", "a.sys"};
+    EXPECT_EQ(run(names, files.opener(), out, err), 1);
+    EXPECT_EQ(after_banner(err_sink.text()), "");
+    EXPECT_EQ(files.opened.size(), 1U);
+}
+
+TEST(Run, InputThatCannotSeekIsListedAsAFileOfItsBytes)
+{
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> cases;
+    cases.emplace_back("whole", valid_bytes());
+    cases.emplace_back("empty", std::vector<std::uint8_t>{});
+    cases.emplace_back("short header", std::vector<std::uint8_t>(100, 7));
+    fixture::CompiledFile revision6;
+    revision6.revision = 6;
+    cases.emplace_back("revision 6", revision6.build());
+    std::vector<std::uint8_t> short_file = valid_bytes();
+    short_file.pop_back();
+    cases.emplace_back("one byte short of its file_size", short_file);
+    fixture::CompiledFile unsized = fixture::example_file();
+    unsized.file_size = 0;
+    std::vector<std::uint8_t> cut = unsized.build();
+    cut.resize(cut.size() - 100);
+    cases.emplace_back("tables cut short", cut);
+
+    for (const auto& [what, bytes] : cases) {
+        for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{1} << 20U}) {
+            SCOPED_TRACE(what + ", read " + std::to_string(piece) + " bytes at a time");
+            Files files;
+            files.entries["file.sys"] = {.bytes = bytes};
+            files.entries["pipe"] = {.bytes = bytes, .can_seek = false, .piece = piece};
+            const RunResult from_file = run_over(files, {"file.sys"});
+            const RunResult from_pipe = run_over(files, {"pipe"});
+            EXPECT_EQ(std::regex_replace(from_pipe.out, std::regex("PIPE"), "FILE.SYS"), from_file.out);
+            EXPECT_EQ(std::regex_replace(from_pipe.err, std::regex("PIPE"), "FILE.SYS"), from_file.err);
+            EXPECT_EQ(from_pipe.status, from_file.status);
+        }
+    }
+}
+
+TEST(Run, EndlessInputEndsAfterTheLimitWithItsOwnDiagnostic)
+{
+    std::size_t taken = 0;
+    StringSink out_sink;
+    StringSink err_sink;
+    TextWriter out(out_sink);
+    TextWriter err(err_sink);
+    const std::vector<const char*> names{"yes"};
+    const OpenInput open_endless = [&](const char*) { return std::make_unique<EndlessInput>(taken); };
+    EXPECT_EQ(run(names, open_endless, out, err), 1);
+    EXPECT_EQ(after_banner(err_sink.text()), "cfgshow: YES cannot seek and is longer than 64 MiB.\n");
+    EXPECT_EQ(out_sink.text(), "");
+    EXPECT_GT(taken, unseekable_input_limit);
+    EXPECT_LE(taken, unseekable_input_limit + 1);
+}
+
+TEST(ReadWhole, TakesInputUpToItsLimitAndNoFurther)
+{
+    for (const std::size_t size : {0U, 1U, 9U, 10U, 11U, 100U}) {
+        FakeFile input(std::vector<std::uint8_t>(size, 'x'), false, 3);
+        const auto bytes = read_whole(input, 10);
+        SCOPED_TRACE(size);
+        if (size <= 10) {
+            ASSERT_TRUE(bytes.has_value());
+            EXPECT_EQ(*bytes, std::vector<std::uint8_t>(size, 'x'));
+        } else {
+            EXPECT_FALSE(bytes.has_value());
+        }
+    }
+}
+
+TEST(ReadFully, ContinuesEachShortReadWhereItStopped)
+{
+    std::vector<std::uint8_t> source(100);
+    for (std::size_t i = 0; i < source.size(); ++i) {
+        source[i] = static_cast<std::uint8_t>(i);
+    }
+    for (const std::size_t available : {std::size_t{100}, std::size_t{57}}) {
+        std::vector<std::uint8_t> into(100, 0xEE);
+        // Three bytes a read, from where the last one ended.
+        const std::size_t read = read_fully(into, [&](std::span<std::uint8_t> rest, std::size_t done) {
+            const std::size_t count = std::min({rest.size(), std::size_t{3}, available - done});
+            std::copy_n(source.begin() + static_cast<std::ptrdiff_t>(done), count, rest.begin());
+            return count;
+        });
+        EXPECT_EQ(read, available);
+        EXPECT_TRUE(std::equal(into.begin(), into.begin() + static_cast<std::ptrdiff_t>(available), source.begin()));
+        EXPECT_TRUE(std::all_of(into.begin() + static_cast<std::ptrdiff_t>(available), into.end(),
+                                [](std::uint8_t b) { return b == 0xEE; }));
+    }
+}
+
+TEST(ShownName, UpperCasesOnlyTheLettersAToZ)
+{
+    EXPECT_EQ(shown_name("kestal.sys"), "KESTAL.SYS");
+    EXPECT_EQ(shown_name("a-z_A-Z 09 `{@[ \xC3\xA9\xCE\xA9"), "A-Z_A-Z 09 `{@[ \xC3\xA9\xCE\xA9");
+    EXPECT_EQ(shown_name(""), "");
+}
+
+} // namespace
+} // namespace cfgshow::test

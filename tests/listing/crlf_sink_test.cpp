@@ -1,0 +1,69 @@
+// The line ends of Windows: every newline byte written as CR LF, and nothing
+// else changed.
+
+#include "listing/crlf_sink.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace cfgshow::test {
+namespace {
+
+TEST(CrLfSink, WritesEveryNewlineAsCarriageReturnAndNewline)
+{
+    struct Case {
+        std::string written;
+        std::string converted;
+    };
+    const std::vector<Case> cases{
+        {"", ""},
+        {"no line end", "no line end"},
+        {"\n", "\r\n"},
+        {"a\nb\n", "a\r\nb\r\n"},
+        {"\n\n\n", "\r\n\r\n\r\n"},
+        // A carriage return of the file's own stays before the one added.
+        {"ada@example.org\r\n", "ada@example.org\r\r\n"},
+        {"\r", "\r"},
+        {std::string("a\0\n", 3), std::string("a\0\r\n", 4)},
+    };
+    for (const Case& c : cases) {
+        StringSink target;
+        CrLfSink sink(target);
+        EXPECT_EQ(sink.write(c.written), 0);
+        EXPECT_EQ(target.text(), c.converted) << c.written;
+    }
+}
+
+TEST(CrLfSink, ConvertsWhateverTheWriterHandsOnInBlocks)
+{
+    StringSink target;
+    CrLfSink sink(target);
+    TextWriter out(sink, 1);
+    std::string text;
+    for (int i = 0; i < 1000; ++i) {
+        text += "line " + std::to_string(i) + "\n";
+    }
+    out.put(text);
+    out.flush();
+    std::string expected;
+    for (int i = 0; i < 1000; ++i) {
+        expected += "line " + std::to_string(i) + "\r\n";
+    }
+    EXPECT_EQ(target.text(), expected);
+}
+
+TEST(CrLfSink, PassesTheErrorOfTheSinkBehindIt)
+{
+    class Full final : public OutputSink {
+    public:
+        int write(std::string_view) override { return 28; }
+    };
+    Full full;
+    CrLfSink sink(full);
+    EXPECT_EQ(sink.write("a\n"), 28);
+}
+
+} // namespace
+} // namespace cfgshow::test
