@@ -97,7 +97,7 @@ ProgramRun run_program(const std::vector<std::string>& arguments, const std::fil
         if (::chdir(directory.c_str()) != 0) {
             ::_exit(127);
         }
-        ::execv(argv[0], argv.data());
+        ::execvp(argv[0], argv.data());
         ::_exit(127);
     }
 

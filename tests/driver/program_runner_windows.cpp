@@ -173,8 +173,10 @@ struct FedPipe::Feeder {
                          nullptr) != 0) {
             rest.remove_prefix(wrote);
         }
-        // Until the reader has taken everything or gone.
+        // Until the reader has taken everything or gone; then the reader
+        // meets the end of the pipe.
         FlushFileBuffers(pipe);
+        CloseHandle(pipe);
     }
 };
 
@@ -204,9 +206,6 @@ FedPipe::~FedPipe()
             }
         }
         feeder_->thread.join();
-    }
-    if (feeder_->pipe != INVALID_HANDLE_VALUE) {
-        CloseHandle(feeder_->pipe);
     }
 }
 
