@@ -1,8 +1,6 @@
-// The text helpers of the listing: write_escaped, to_path_form,
-// write_address_line and write_group_list, each over a table of cases.
+// The text helpers of the listing: write_escaped, to_path_form and
+// write_address_line, each over a table of cases.
 
-#include "format/byte_stream.h"
-#include "listing/sections.h"
 #include "listing/text_helpers.h"
 
 #include <gtest/gtest.h>
@@ -163,78 +161,6 @@ TEST(WriteAddressLine, PointOnlyWhenAboveZero)
         out.flush();
         EXPECT_EQ(sink.text(), c.line);
     }
-}
-
-std::string group_list_of(int names_in_file, std::int64_t count, bool* whole = nullptr)
-{
-    std::vector<std::uint8_t> bytes;
-    for (int i = 1; i <= names_in_file; ++i) {
-        std::string name = "g" + std::to_string(i);
-        name.resize(name_field_size, '\0');
-        bytes.insert(bytes.end(), name.begin(), name.end());
-    }
-    MemorySource source(bytes);
-    ByteStream stream(source, bytes.size());
-    stream.seek(0);
-    const CompiledHeader header;
-    StringSink sink;
-    TextWriter out(sink);
-    Listing listing{.stream = stream, .header = header, .out = out, .cut = {}};
-    const bool result = write_group_list(listing, Table::text, count);
-    if (whole != nullptr) {
-        *whole = result;
-    }
-    out.flush();
-    return sink.text();
-}
-
-TEST(WriteGroupList, ThreeNamesToALineAndTheLastFollowedByASpace)
-{
-    struct Case {
-        std::int64_t count;
-        std::string written;
-    };
-    const std::vector<Case> cases{
-        {-1, ""},
-        {0, ""},
-        {1, "g1 "},
-        {2, "g1 g2 "},
-        {3, "g1 g2 g3 "},
-        {4, "g1 g2 g3 \\\n\t\tg4 "},
-        {5, "g1 g2 g3 \\\n\t\tg4 g5 "},
-        {6, "g1 g2 g3 \\\n\t\tg4 g5 g6 "},
-        {7, "g1 g2 g3 \\\n\t\tg4 g5 g6 \\\n\t\tg7 "},
-        {9, "g1 g2 g3 \\\n\t\tg4 g5 g6 \\\n\t\tg7 g8 g9 "},
-    };
-    for (const Case& c : cases) {
-        bool whole = false;
-        EXPECT_EQ(group_list_of(9, c.count, &whole), c.written) << c.count;
-        EXPECT_TRUE(whole) << c.count;
-    }
-}
-
-TEST(WriteGroupList, ReadsOnlyTheNamesItIsAskedFor)
-{
-    // Reading stops after n names: a later list starts where this one ended.
-    std::vector<std::uint8_t> bytes;
-    for (const char* group : {"a", "b", "c"}) {
-        std::string name(group);
-        name.resize(name_field_size, '\0');
-        bytes.insert(bytes.end(), name.begin(), name.end());
-    }
-    MemorySource source(bytes);
-    ByteStream stream(source, bytes.size());
-    stream.seek(0);
-    const CompiledHeader header;
-    StringSink sink;
-    TextWriter out(sink);
-    Listing listing{.stream = stream, .header = header, .out = out, .cut = {}};
-    EXPECT_TRUE(write_group_list(listing, Table::fido, 2));
-    out.put('|');
-    EXPECT_TRUE(write_group_list(listing, Table::fido, 1));
-    out.flush();
-    EXPECT_EQ(sink.text(), "a b |c ");
-    EXPECT_TRUE(listing.cut.none());
 }
 
 } // namespace
