@@ -38,9 +38,8 @@ void write_fido_alias(TextWriter& out, const FidoAliasRecord& alias)
 
 void write_forward(TextWriter& out, const ForwardRecord& forward, InlineLists& lists)
 {
-    out.put("# there are ");
-    out.put_decimal(forward.address_count);
-    out.put(" addresses for this Forward command\nForward ");
+    write_count_comment(out, forward.address_count, "addresses", "Forward");
+    out.put("Forward ");
     put_quoted(out, forward.forward_name.view());
     const bool addresses_whole = lists.each_address(forward.address_count, [&](std::string_view address) {
         out.put(" \\\n\t");

@@ -22,14 +22,13 @@ void write_group_name(TextWriter& out, ByteArray<name_field_size> name, std::int
 }
 
 // Writes the Text or Fido statements of one table.
-void write_group_lists(Listing& listing, Table table, std::string_view keyword_line, std::string_view comment_end)
+void write_group_lists(Listing& listing, Table table, std::string_view keyword)
 {
     TextWriter& out = listing.out();
     listing.list_entries(table, decode_group_list, [&](const GroupListRecord& list, InlineLists& lists) {
-        out.put("# there are ");
-        out.put_decimal(list.group_count);
-        out.put(comment_end);
-        out.put(keyword_line);
+        write_count_comment(out, list.group_count, "newsgroups", keyword);
+        out.put(keyword);
+        out.put("\t\t");
         out.put(to_path_form(list.list_name).view());
         out.put(" \\\n\t\t");
         const bool groups_whole = lists.each_name(list.group_count, [&](auto name, auto index) {
@@ -65,8 +64,8 @@ void write_news_statements(Listing& listing)
     out.put_decimal(header.histcycle);
     out.put('\n');
 
-    write_group_lists(listing, Table::text, "Text\t\t", " newsgroups for this Text command\n");
-    write_group_lists(listing, Table::fido, "Fido\t\t", " newsgroups for this Fido command\n");
+    write_group_lists(listing, Table::text, "Text");
+    write_group_lists(listing, Table::fido, "Fido");
 
     const std::int32_t trashed =
         listing.list_records<name_field_size>(Table::trash, [&](auto bytes, auto index, auto total) {
