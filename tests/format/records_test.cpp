@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace cfgshow {
+namespace cfgshow::test {
 namespace {
 
 std::vector<std::uint8_t> bytes_of(const std::string& text) { return {text.begin(), text.end()}; }
@@ -248,4 +248,4 @@ TEST(ByteStream, PiecesEndAtTheirTerminatorTheLimitOrTheEnd)
 }
 
 } // namespace
-} // namespace cfgshow
+} // namespace cfgshow::test
