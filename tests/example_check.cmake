@@ -1,23 +1,13 @@
 # Checks that the bundled example is what the project's generator makes and
 # that its committed listing is what the program writes for it.
-#   cmake -DGENERATOR=... -DPROGRAM=... -DSOURCE_DIR=... -DWORK_DIR=... -P example_check.cmake
+#   cmake -DGENERATOR=... -DPROGRAM=... -DSOURCE_DIR=... -DWORK_DIR=... [-DEMULATOR=...] -P example_check.cmake
+include("${CMAKE_CURRENT_LIST_DIR}/generated_files.cmake")
+
 file(MAKE_DIRECTORY "${WORK_DIR}")
-execute_process(COMMAND "${GENERATOR}" "${WORK_DIR}/example.sys" RESULT_VARIABLE made)
-if(NOT made EQUAL 0)
-    message(FATAL_ERROR "the example generator failed: ${made}")
-endif()
-execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${WORK_DIR}/example.sys" "${SOURCE_DIR}/examples/example.sys"
-                RESULT_VARIABLE differs)
-if(NOT differs EQUAL 0)
-    message(FATAL_ERROR "examples/example.sys is not what make_example writes; regenerate it")
-endif()
-execute_process(COMMAND "${PROGRAM}" example.sys WORKING_DIRECTORY "${SOURCE_DIR}/examples"
-                OUTPUT_FILE "${WORK_DIR}/example.lst" ERROR_QUIET RESULT_VARIABLE listed)
-if(NOT listed EQUAL 0)
-    message(FATAL_ERROR "cfgshow failed on the example: ${listed}")
-endif()
-execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${WORK_DIR}/example.lst" "${SOURCE_DIR}/examples/example.lst"
-                RESULT_VARIABLE listing_differs)
-if(NOT listing_differs EQUAL 0)
-    message(FATAL_ERROR "examples/example.lst is not the listing of examples/example.sys")
-endif()
+run_built("the example generator" "${GENERATOR}" "${WORK_DIR}/example.sys")
+expect_same_file("${WORK_DIR}/example.sys" "${SOURCE_DIR}/examples/example.sys"
+                 "examples/example.sys is not what make_example writes; regenerate it")
+run_built("cfgshow on the example" "${PROGRAM}" example.sys WORKING_DIRECTORY "${SOURCE_DIR}/examples"
+          OUTPUT_FILE "${WORK_DIR}/example.lst" ERROR_QUIET)
+expect_same_file("${WORK_DIR}/example.lst" "${SOURCE_DIR}/examples/example.lst"
+                 "examples/example.lst is not the listing of examples/example.sys")
