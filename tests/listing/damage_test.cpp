@@ -423,12 +423,13 @@ private:
 
 TEST(Damage, BytesThatVanishAfterTheSizeWasMeasuredCutTheirTable)
 {
-    // The bytes end in the middle of the last name of the one table in the
-    // file. The entry stops right after the last whole name: its statement
-    // is left open, as far as it could be read.
+    // The last bytes of the one table in the file vanish: half of its last
+    // name, or its last address line. The entry stops right after the last
+    // element that could be read, its statement left open.
     struct Case {
         const char* what;
         void (*set)(CompiledFile&);
+        std::size_t lost;
         Table table;
         std::string ExpectedBody::*part;
         std::string written;
@@ -438,31 +439,38 @@ TEST(Damage, BytesThatVanishAfterTheSizeWasMeasuredCutTheirTable)
          [](CompiledFile& f) {
              f.hosts = {Host{.name = "one", .salt = '1', .aliases = {"a", "b"}}};
          },
-         Table::uucp_host, &ExpectedBody::hosts,
+         name_field_size / 2, Table::uucp_host, &ExpectedBody::hosts,
          "# salt for this host is \"1\".\nUUCPHost\t\"one\" \\\n\t\tAlias \"a\""},
         {"host send item",
          [](CompiledFile& f) {
              f.hosts = {Host{.name = "one", .salt = '1', .aliases = {"a"}, .sends = {"s", "t"}}};
          },
-         Table::uucp_host, &ExpectedBody::hosts,
+         name_field_size / 2, Table::uucp_host, &ExpectedBody::hosts,
          "# salt for this host is \"1\".\nUUCPHost\t\"one\" \\\n\t\tAlias \"a\"\nSend\t\t\"one\" s"},
         {"text group",
          [](CompiledFile& f) {
              f.texts = {GroupList{.name = "T", .groups = {"g1", "g2"}}};
          },
-         Table::text, &ExpectedBody::news,
+         name_field_size / 2, Table::text, &ExpectedBody::news,
          "Histcycle 0\n# there are 2 newsgroups for this Text command\nText\t\tT \\\n\t\tg1 \n\n\n"},
         {"trashed name",
          [](CompiledFile& f) {
              f.trash = {"t1", "t2"};
          },
-         Table::trash, &ExpectedBody::news, "Histcycle 0\nTrash \\\n\t\tt1 \n\n\n\n"},
+         name_field_size / 2, Table::trash, &ExpectedBody::news, "Histcycle 0\nTrash \\\n\t\tt1 \n\n\n\n"},
+        // Long enough that the address lines are taken to fit without reading them.
+        {"forward address line",
+         [](CompiledFile& f) {
+             f.forwards = {Forward{.name = "f", .addresses = {"a", std::string(600, 'x')}}};
+         },
+         601, Table::forward, &ExpectedBody::dialling,
+         "\n# there are 2 addresses for this Forward command\nForward \"f\" \\\n\t\"a\""},
     };
     for (const Case& c : cases) {
         CompiledFile f;
         c.set(f);
         const std::vector<std::uint8_t> bytes = f.build();
-        ShrinkingSource source(bytes, bytes.size() - name_field_size / 2);
+        ShrinkingSource source(bytes, bytes.size() - c.lost);
         ByteStream stream(source, bytes.size(), 1);
         const CompiledHeader header = decode_header(ByteArray<header_size>(bytes.data(), header_size));
         CutTables cut;
