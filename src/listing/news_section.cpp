@@ -8,12 +8,10 @@ namespace cfgshow {
 
 namespace {
 
-// Writes one name of a newsgroup list: three names to a line, and the last
-// name always followed by a space.
-void write_group_name(TextWriter& out, ByteArray<name_field_size> name, std::int64_t index, std::int64_t total)
+// What follows the `position`-th of `total` newsgroup names (counted from 1):
+// three names to a line, and the last always followed by a space.
+void put_group_separator(TextWriter& out, std::int64_t position, std::int64_t total)
 {
-    out.put_text(name);
-    const std::int64_t position = index + 1;
     if (position % 3 != 0 || position == total) {
         out.put(' ');
     } else {
@@ -32,7 +30,8 @@ void write_group_lists(Listing& listing, Table table, std::string_view keyword)
         out.put(to_path_form(list.list_name).view());
         out.put(" \\\n\t\t");
         const bool groups_whole = lists.each_name(list.group_count, [&](auto name, auto index) {
-            write_group_name(out, name, index, list.group_count);
+            out.put_text(name);
+            put_group_separator(out, index + 1, list.group_count);
         });
         if (groups_whole) {
             out.put("\n\n");
@@ -72,7 +71,8 @@ void write_news_statements(Listing& listing)
             if (index == 0) {
                 out.put("Trash \\\n\t\t");
             }
-            write_group_name(out, bytes, index, total);
+            out.put_text(bytes);
+            put_group_separator(out, index + 1, total);
         });
     if (trashed > 0) {
         out.put('\n');
