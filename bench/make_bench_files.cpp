@@ -193,21 +193,6 @@ CompiledFile bench_file(std::size_t records)
     return f;
 }
 
-bool write_file(const std::string& path, const std::vector<std::uint8_t>& bytes)
-{
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (out == nullptr) {
-        std::perror(path.c_str());
-        return false;
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    if (std::fclose(out) != 0 || !written) {
-        std::perror(path.c_str());
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -224,7 +209,9 @@ int main(int argc, char** argv)
         {"small.sys", full_table / 100},
     }};
     for (const auto& [file_name, records] : files) {
-        if (!write_file(directory + '/' + file_name, bench_file(records).build())) {
+        const std::string path = directory + '/' + file_name;
+        if (!save_bytes(path, bench_file(records).build())) {
+            std::perror(path.c_str());
             return 1;
         }
     }

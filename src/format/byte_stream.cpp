@@ -8,7 +8,7 @@ namespace cfgshow {
 ByteStream::ByteStream(ByteSource& source, std::uint64_t size, std::size_t capacity)
     : source_(source),
       size_(size),
-      capacity_(std::max(capacity, address_piece_capacity)),
+      capacity_(std::max(capacity, largest_take)),
       buffer_(uninitialized_buffer<std::uint8_t>(capacity_))
 {
 }
@@ -45,7 +45,7 @@ bool ByteStream::fill(std::size_t wanted)
 
 std::span<const std::uint8_t> ByteStream::take_piece(std::size_t limit, std::uint8_t terminator)
 {
-    limit = std::min(limit, address_piece_capacity);
+    limit = std::min(limit, largest_take);
     if (filled_ - next_ < limit) {
         fill(limit);
     }

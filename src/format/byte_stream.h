@@ -19,6 +19,9 @@ namespace cfgshow {
 class ByteStream {
 public:
     static constexpr std::size_t default_capacity = std::size_t{1} << 17U;
+    // The most bytes one take may ask for, and so the smallest buffer: room
+    // for the longest record and the longest piece.
+    static constexpr std::size_t largest_take = 256;
 
     // `size` is the size of the data as measured when the file was checked.
     ByteStream(ByteSource& source, std::uint64_t size, std::size_t capacity = default_capacity);
@@ -35,7 +38,7 @@ public:
     template <std::size_t Size>
     std::optional<ByteArray<Size>> take()
     {
-        static_assert(Size <= address_piece_capacity);
+        static_assert(Size <= largest_take);
         if (filled_ - next_ < Size && !fill(Size)) {
             return std::nullopt;
         }
@@ -45,12 +48,11 @@ public:
     }
 
     // The next bytes up to and including the first `terminator`, but at most
-    // `limit` of them; empty only at the end of the data.
+    // `limit` of them (and never more than largest_take); empty only at the
+    // end of the data.
     std::span<const std::uint8_t> take_piece(std::size_t limit, std::uint8_t terminator);
 
 private:
-    static constexpr std::size_t address_piece_capacity = 256;
-
     // Makes at least `wanted` bytes, or all that are left if fewer, available
     // from next_ on; true when `wanted` bytes are there.
     bool fill(std::size_t wanted);

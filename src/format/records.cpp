@@ -1,5 +1,6 @@
 #include "format/records.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace cfgshow {
@@ -115,10 +116,6 @@ NodeAddress decode_node_address(ByteArray<node_address_size> bytes)
     };
 }
 
-NameField decode_name_field(ByteArray<name_field_size> bytes) { return NameField::decode(bytes); }
-ShortText decode_short_text(ByteArray<short_text_size> bytes) { return ShortText::decode(bytes); }
-LongText decode_long_text(ByteArray<long_text_size> bytes) { return LongText::decode(bytes); }
-
 UucpHostRecord decode_uucp_host(ByteArray<uucp_host_record_size> bytes)
 {
     return {
@@ -158,6 +155,23 @@ ExpireRecord decode_expire(ByteArray<expire_record_size> bytes)
 GroupListRecord decode_group_list(ByteArray<group_list_record_size> bytes)
 {
     return {.list_name = text_at<66>(bytes, 0), .group_count = read_i16(bytes, 66)};
+}
+
+InlineList inline_list(const UucpHostRecord& host)
+{
+    const std::int64_t aliases = std::max<std::int16_t>(host.alias_count, 0);
+    const std::int64_t sends = std::max<std::int16_t>(host.send_count, 0);
+    return {.element = InlineList::Element::name_field, .count = aliases + sends};
+}
+
+InlineList inline_list(const ForwardRecord& forward)
+{
+    return {.element = InlineList::Element::address_piece, .count = std::max<std::int16_t>(forward.address_count, 0)};
+}
+
+InlineList inline_list(const GroupListRecord& list)
+{
+    return {.element = InlineList::Element::name_field, .count = std::max<std::int16_t>(list.group_count, 0)};
 }
 
 std::string_view address_piece_text(std::span<const std::uint8_t> piece)

@@ -31,7 +31,7 @@ inline constexpr std::size_t expire_record_size = 70;
 inline constexpr std::size_t group_list_record_size = 68;
 
 // An address line after a Forward record is read in pieces of at most this
-// many bytes, each up to and including a newline.
+// many bytes, each up to and including a newline; each piece is one address.
 inline constexpr std::size_t address_piece_limit = 255;
 
 using NameField = FixedText<name_field_size>;
@@ -150,17 +150,29 @@ struct GroupListRecord {
     std::int16_t group_count = 0;
 };
 
+// Name fields and the other plain text records are decoded by
+// FixedText::decode, or listed straight from their bytes.
 CompiledHeader decode_header(ByteArray<header_size> bytes);
 TableRef decode_table_ref(ByteArray<table_ref_size> bytes);
 NodeAddress decode_node_address(ByteArray<node_address_size> bytes);
-NameField decode_name_field(ByteArray<name_field_size> bytes);
-ShortText decode_short_text(ByteArray<short_text_size> bytes);
-LongText decode_long_text(ByteArray<long_text_size> bytes);
 UucpHostRecord decode_uucp_host(ByteArray<uucp_host_record_size> bytes);
 FidoAliasRecord decode_fido_alias(ByteArray<fido_alias_record_size> bytes);
 ForwardRecord decode_forward(ByteArray<forward_record_size> bytes);
 ExpireRecord decode_expire(ByteArray<expire_record_size> bytes);
 GroupListRecord decode_group_list(ByteArray<group_list_record_size> bytes);
+
+// What follows a record inline: `count` elements of one kind. A record's
+// count of 0 or less is an empty list.
+struct InlineList {
+    enum class Element : std::uint8_t { name_field, address_piece };
+    Element element = Element::name_field;
+    std::int64_t count = 0;
+};
+
+// A host's aliases and then its send items, all name fields.
+InlineList inline_list(const UucpHostRecord& host);
+InlineList inline_list(const ForwardRecord& forward);
+InlineList inline_list(const GroupListRecord& list);
 
 // The text of one Forward address piece: its first newline byte removed, then
 // ended at its first NUL byte.

@@ -36,53 +36,16 @@ void write_fido_alias(TextWriter& out, const FidoAliasRecord& alias)
     out.put('\n');
 }
 
-// Whether `count` address pieces can be read from the current position. Each
-// piece takes at least one byte and at most a piece's limit, so a long enough
-// rest of the file answers without reading.
-bool address_pieces_fit(ByteStream& stream, std::int64_t count)
+void write_forward(TextWriter& out, const ForwardRecord& forward, InlineLists& lists)
 {
-    if (static_cast<std::uint64_t>(count) <= stream.remaining() / address_piece_limit) {
-        return true;
-    }
-    const std::uint64_t start = stream.position();
-    bool whole = true;
-    for (std::int64_t i = 0; i < count && whole; ++i) {
-        whole = !stream.take_piece(address_piece_limit, '\n').empty();
-    }
-    stream.seek(start);
-    return whole;
-}
-
-void write_forwards(Listing& listing)
-{
-    const TableRef& ref = listing.header.forward_table;
-    if (ref.count <= 0) {
-        return;
-    }
-    TextWriter& out = listing.out;
-    ByteStream& stream = listing.stream;
-    listing.seek_table(ref);
-    for (std::int32_t index = 0; index < ref.count; ++index) {
-        const auto bytes = stream.take<forward_record_size>();
-        const auto forward = bytes ? std::optional(decode_forward(*bytes)) : std::nullopt;
-        const std::int64_t addresses = forward ? std::max<std::int16_t>(forward->address_count, 0) : 0;
-        if (!forward || !address_pieces_fit(stream, addresses)) {
-            listing.mark_cut(Table::forward);
-            return;
-        }
-        out.put("# there are ");
-        out.put_decimal(forward->address_count);
-        out.put(" addresses for this Forward command\nForward ");
-        put_quoted(out, forward->forward_name.view());
-        for (std::int64_t i = 0; i < addresses; ++i) {
-            const auto piece = stream.take_piece(address_piece_limit, '\n');
-            if (piece.empty()) {
-                listing.mark_cut(Table::forward);
-                return;
-            }
-            out.put(" \\\n\t");
-            put_quoted(out, address_piece_text(piece));
-        }
+    write_count_comment(out, forward.address_count, "addresses", "Forward");
+    out.put("Forward ");
+    put_quoted(out, forward.forward_name.view());
+    const bool addresses_whole = lists.each_address(forward.address_count, [&](std::string_view address) {
+        out.put(" \\\n\t");
+        put_quoted(out, address);
+    });
+    if (addresses_whole) {
         out.put("\n\n");
     }
 }
@@ -91,8 +54,8 @@ void write_forwards(Listing& listing)
 
 void write_dialling_statements(Listing& listing)
 {
-    const CompiledHeader& header = listing.header;
-    TextWriter& out = listing.out;
+    const CompiledHeader& header = listing.header();
+    TextWriter& out = listing.out();
 
     write_quoted_statement(out, "Editor\t\t", to_path_form(header.editor).view());
 
@@ -128,7 +91,8 @@ void write_dialling_statements(Listing& listing)
         out.put('\n');
     }
 
-    write_forwards(listing);
+    listing.list_entries(Table::forward, decode_forward,
+                         [&](const ForwardRecord& forward, InlineLists& lists) { write_forward(out, forward, lists); });
 }
 
 } // namespace cfgshow

@@ -27,8 +27,8 @@ void write_flagged_path(TextWriter& out, std::string_view keyword, const LongTex
 
 void write_gateway_statements(Listing& listing)
 {
-    const CompiledHeader& header = listing.header;
-    TextWriter& out = listing.out;
+    const CompiledHeader& header = listing.header();
+    TextWriter& out = listing.out();
 
     if (header.gateway_on != 0) {
         if (header.gateway_text.empty()) {
@@ -51,7 +51,7 @@ void write_gateway_statements(Listing& listing)
 
     listing.list_records<long_text_size>(Table::attach, [&](auto bytes, auto, auto) {
         out.put("Attach\t\t");
-        put_quoted(out, to_path_form(decode_long_text(bytes)).view());
+        put_quoted(out, to_path_form(LongText::decode(bytes)).view());
         out.put('\n');
     });
 

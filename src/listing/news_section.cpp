@@ -8,10 +8,11 @@ namespace cfgshow {
 
 namespace {
 
-void put_group_separator(TextWriter& out, std::int64_t index, std::int64_t total)
+// What follows the `position`-th of `total` newsgroup names (counted from 1):
+// three names to a line, and the last always followed by a space.
+void put_group_separator(TextWriter& out, std::int64_t position, std::int64_t total)
 {
-    // Three names to a line; the last name is always followed by a space.
-    if (index % 3 != 0 || index == total) {
+    if (position % 3 != 0 || position == total) {
         out.put(' ');
     } else {
         out.put(" \\\n\t\t");
@@ -19,53 +20,31 @@ void put_group_separator(TextWriter& out, std::int64_t index, std::int64_t total
 }
 
 // Writes the Text or Fido statements of one table.
-void write_group_lists(Listing& listing, Table table, std::string_view keyword_line, std::string_view comment_end)
+void write_group_lists(Listing& listing, Table table, std::string_view keyword)
 {
-    const TableRef& ref = listing.header.table(table);
-    if (ref.count <= 0) {
-        return;
-    }
-    TextWriter& out = listing.out;
-    listing.seek_table(ref);
-    for (std::int32_t index = 0; index < ref.count; ++index) {
-        const auto bytes = listing.stream.take<group_list_record_size>();
-        const auto list = bytes ? std::optional(decode_group_list(*bytes)) : std::nullopt;
-        if (!list || !listing.fits(list->group_count, name_field_size)) {
-            listing.mark_cut(table);
-            return;
-        }
-        out.put("# there are ");
-        out.put_decimal(list->group_count);
-        out.put(comment_end);
-        out.put(keyword_line);
-        out.put(to_path_form(list->list_name).view());
+    TextWriter& out = listing.out();
+    listing.list_entries(table, decode_group_list, [&](const GroupListRecord& list, InlineLists& lists) {
+        write_count_comment(out, list.group_count, "newsgroups", keyword);
+        out.put(keyword);
+        out.put("\t\t");
+        out.put(to_path_form(list.list_name).view());
         out.put(" \\\n\t\t");
-        if (!write_group_list(listing, table, list->group_count)) {
-            return;
+        const bool groups_whole = lists.each_name(list.group_count, [&](auto name, auto index) {
+            out.put_text(name);
+            put_group_separator(out, index + 1, list.group_count);
+        });
+        if (groups_whole) {
+            out.put("\n\n");
         }
-        out.put("\n\n");
-    }
+    });
 }
 
 } // namespace
 
-bool write_group_list(Listing& listing, Table table, std::int64_t count)
-{
-    for (std::int64_t i = 1; i <= count; ++i) {
-        const auto name = listing.next_name(table);
-        if (!name) {
-            return false;
-        }
-        listing.out.put_text(*name);
-        put_group_separator(listing.out, i, count);
-    }
-    return true;
-}
-
 void write_news_statements(Listing& listing)
 {
-    const CompiledHeader& header = listing.header;
-    TextWriter& out = listing.out;
+    const CompiledHeader& header = listing.header();
+    TextWriter& out = listing.out();
 
     listing.list_records<expire_record_size>(Table::expire, [&](auto bytes, auto, auto) {
         const ExpireRecord expire = decode_expire(bytes);
@@ -84,8 +63,8 @@ void write_news_statements(Listing& listing)
     out.put_decimal(header.histcycle);
     out.put('\n');
 
-    write_group_lists(listing, Table::text, "Text\t\t", " newsgroups for this Text command\n");
-    write_group_lists(listing, Table::fido, "Fido\t\t", " newsgroups for this Fido command\n");
+    write_group_lists(listing, Table::text, "Text");
+    write_group_lists(listing, Table::fido, "Fido");
 
     const std::int32_t trashed =
         listing.list_records<name_field_size>(Table::trash, [&](auto bytes, auto index, auto total) {

@@ -1,7 +1,9 @@
 #pragma once
 
 // The sections of a listing, written by list_file one after the other, and
-// the table reading they share.
+// the table reading they share. Every table is read through Listing, which
+// keeps each read inside the file and marks a table cut where it runs past
+// the end; the sections only write what they are given.
 
 #include "format/byte_stream.h"
 #include "format/records.h"
@@ -16,38 +18,69 @@
 
 namespace cfgshow {
 
-struct Listing {
-    ByteStream& stream;
-    const CompiledHeader& header;
-    TextWriter& out;
-    CutTables cut;
+static_assert(address_piece_limit <= ByteStream::largest_take);
 
-    // Records that `table` ran past the end of the file.
-    void mark_cut(Table table) { cut.set(static_cast<std::size_t>(table)); }
+// The inline lists of the entry being listed, read element by element in
+// file order. Their lengths were checked against the size of the file before
+// the entry was written, so an element is missing only when the file shrank,
+// or a read failed, after its size was measured. The list then ends at the
+// missing element, and so do its entry and its table.
+class InlineLists {
+public:
+    explicit InlineLists(ByteStream& stream) : stream_(stream) {}
 
-    // Seeks to a table with records; an offset that is negative or at or past
-    // the end of the file leaves nothing to read.
-    void seek_table(const TableRef& ref)
+    // Calls visit(name, index) for each of `count` name fields; false when
+    // one was missing, and the writer of the entry then writes nothing more.
+    template <typename Visit>
+    bool each_name(std::int64_t count, Visit visit)
     {
-        stream.seek(ref.offset < 0 ? stream.size() : static_cast<std::uint64_t>(ref.offset));
-    }
-
-    // Whether `count` elements of `size` bytes each are left to read.
-    [[nodiscard]] bool fits(std::int64_t count, std::size_t size) const
-    {
-        return count <= 0 || static_cast<std::uint64_t>(count) <= stream.remaining() / size;
-    }
-
-    // The next name field of an inline list whose length was checked with
-    // fits(); nothing only when the file shrank while it was being read.
-    std::optional<ByteArray<name_field_size>> next_name(Table table)
-    {
-        const auto bytes = stream.take<name_field_size>();
-        if (!bytes) {
-            mark_cut(table);
+        for (std::int64_t index = 0; index < count; ++index) {
+            const auto name = stream_.take<name_field_size>();
+            if (!name) {
+                ran_out_ = true;
+                return false;
+            }
+            visit(*name, index);
         }
-        return bytes;
+        return true;
     }
+
+    // Calls visit(text) for each of `count` address pieces; false as above.
+    template <typename Visit>
+    bool each_address(std::int64_t count, Visit visit)
+    {
+        for (std::int64_t index = 0; index < count; ++index) {
+            const auto piece = stream_.take_piece(address_piece_limit, '\n');
+            if (piece.empty()) {
+                ran_out_ = true;
+                return false;
+            }
+            visit(address_piece_text(piece));
+        }
+        return true;
+    }
+
+    [[nodiscard]] bool ran_out() const { return ran_out_; }
+
+private:
+    ByteStream& stream_;
+    bool ran_out_ = false;
+};
+
+class Listing {
+public:
+    Listing(ByteStream& stream, const CompiledHeader& header, TextWriter& out)
+        : stream_(stream),
+          header_(header),
+          out_(out)
+    {
+    }
+
+    [[nodiscard]] const CompiledHeader& header() const { return header_; }
+    [[nodiscard]] TextWriter& out() const { return out_; }
+
+    // The tables that ran past the end of the file so far.
+    [[nodiscard]] const CutTables& cut() const { return cut_; }
 
     // Lists a table of fixed-size records without inline lists, calling
     // visit(bytes, index, total) for each whole record, where total is the
@@ -55,18 +88,18 @@ struct Listing {
     template <std::size_t Size, typename Visit>
     std::int32_t list_records(Table table, Visit visit)
     {
-        const TableRef& ref = header.table(table);
+        const TableRef& ref = header_.table(table);
         if (ref.count <= 0) {
             return 0;
         }
         seek_table(ref);
         const auto whole = static_cast<std::int32_t>(
-            std::min<std::uint64_t>(static_cast<std::uint64_t>(ref.count), stream.remaining() / Size));
+            std::min<std::uint64_t>(static_cast<std::uint64_t>(ref.count), stream_.remaining() / Size));
         if (whole < ref.count) {
             mark_cut(table);
         }
         for (std::int32_t index = 0; index < whole; ++index) {
-            const auto bytes = stream.take<Size>();
+            const auto bytes = stream_.take<Size>();
             if (!bytes) {
                 mark_cut(table);
                 return index;
@@ -75,6 +108,50 @@ struct Listing {
         }
         return whole;
     }
+
+    // Lists a table whose records are followed inline by lists, front to
+    // back, calling visit(record, lists) for each entry whose record and
+    // lists lie whole in the file; the writer reads the lists through
+    // `lists`. The first entry that does not lie whole is not listed at all,
+    // and ends the table.
+    template <std::size_t Size, typename Record, typename Visit>
+    void list_entries(Table table, Record (*decode)(ByteArray<Size>), Visit visit)
+    {
+        const TableRef& ref = header_.table(table);
+        if (ref.count <= 0) {
+            return;
+        }
+        seek_table(ref);
+        InlineLists lists(stream_);
+        for (std::int32_t index = 0; index < ref.count; ++index) {
+            const auto bytes = stream_.take<Size>();
+            const std::optional<Record> record = bytes ? std::optional<Record>(decode(*bytes)) : std::nullopt;
+            if (!record || !lists_fit(inline_list(*record))) {
+                mark_cut(table);
+                return;
+            }
+            visit(*record, lists);
+            if (lists.ran_out()) {
+                mark_cut(table);
+                return;
+            }
+        }
+    }
+
+private:
+    void mark_cut(Table table) { cut_.set(static_cast<std::size_t>(table)); }
+
+    // Seeks to a table with records; an offset that is negative or at or past
+    // the end of the file leaves nothing to read.
+    void seek_table(const TableRef& ref);
+
+    // Whether the list lies whole in the file from the current position on.
+    bool lists_fit(const InlineList& list);
+
+    ByteStream& stream_;
+    const CompiledHeader& header_;
+    TextWriter& out_;
+    CutTables cut_;
 };
 
 void write_listing_header(std::string_view name, const CompiledHeader& header, TextWriter& out);
@@ -82,9 +159,5 @@ void write_site_statements(Listing& listing);
 void write_dialling_statements(Listing& listing);
 void write_gateway_statements(Listing& listing);
 void write_news_statements(Listing& listing);
-
-// Reads `count` newsgroup names from the current position and writes them
-// three to a line; false when the file ended under the list.
-bool write_group_list(Listing& listing, Table table, std::int64_t count);
 
 } // namespace cfgshow

@@ -5,7 +5,6 @@
 #include "listing/text_helpers.h"
 
 #include <array>
-#include <utility>
 
 namespace cfgshow {
 
@@ -19,76 +18,53 @@ std::string_view system_type_name(std::int16_t system_type)
     return system_type >= 1 && system_type <= 7 ? names.at(static_cast<std::size_t>(system_type)) : names[0];
 }
 
-void write_host_aliases(Listing& listing, std::int64_t count)
+void write_uucp_host(TextWriter& out, const UucpHostRecord& host, InlineLists& lists)
 {
-    for (std::int64_t i = 0; i < count; ++i) {
-        const auto alias = listing.next_name(Table::uucp_host);
-        if (!alias) {
-            return;
-        }
-        listing.out.put(" \\\n\t\tAlias ");
-        put_quoted(listing.out, *alias);
+    out.put("# salt for this host is \"");
+    out.put(static_cast<char>(host.salt & 0xFF));
+    out.put("\".\nUUCPHost\t");
+    put_quoted(out, host.host_name.view());
+    if (!host.host_full_name.empty()) {
+        out.put("   Fullname ");
+        put_quoted(out, host.host_full_name.view());
     }
-}
-
-void write_uucp_hosts(Listing& listing)
-{
-    const TableRef& ref = listing.header.uucp_host_table;
-    if (ref.count <= 0) {
+    static constexpr std::array<FlagKeyword, 5> host_keywords{{
+        {0x01, " NEWS"},
+        {0x02, " SMAIL"},
+        {0x04, " BATCH"},
+        {0x08, " COMPRESS12"},
+        {0x10, " COMPRESS16"},
+    }};
+    put_flags(out, host.host_flags, host_keywords);
+    const bool aliases_whole = lists.each_name(host.alias_count, [&](auto alias, auto) {
+        out.put(" \\\n\t\tAlias ");
+        put_quoted(out, alias);
+    });
+    if (!aliases_whole) {
         return;
     }
-    TextWriter& out = listing.out;
-    listing.seek_table(ref);
-    for (std::int32_t index = 0; index < ref.count; ++index) {
-        const auto bytes = listing.stream.take<uucp_host_record_size>();
-        const auto host = bytes ? std::optional(decode_uucp_host(*bytes)) : std::nullopt;
-        const std::int64_t aliases = host ? std::max<std::int16_t>(host->alias_count, 0) : 0;
-        const std::int64_t sends = host ? std::max<std::int16_t>(host->send_count, 0) : 0;
-        if (!host || !listing.fits(aliases + sends, name_field_size)) {
-            listing.mark_cut(Table::uucp_host);
+    out.put('\n');
+    if (host.send_count > 0) {
+        out.put("Send\t\t");
+        put_quoted(out, host.host_name.view());
+        const bool sends_whole = lists.each_name(host.send_count, [&](auto item, auto) {
+            out.put(' ');
+            out.put_text(item);
+        });
+        if (!sends_whole) {
             return;
-        }
-        out.put("# salt for this host is \"");
-        out.put(static_cast<char>(host->salt & 0xFF));
-        out.put("\".\nUUCPHost\t");
-        put_quoted(out, host->host_name.view());
-        if (!host->host_full_name.empty()) {
-            out.put("   Fullname ");
-            put_quoted(out, host->host_full_name.view());
-        }
-        static constexpr std::array<FlagKeyword, 5> host_keywords{{
-            {0x01, " NEWS"},
-            {0x02, " SMAIL"},
-            {0x04, " BATCH"},
-            {0x08, " COMPRESS12"},
-            {0x10, " COMPRESS16"},
-        }};
-        put_flags(out, host->host_flags, host_keywords);
-        write_host_aliases(listing, aliases);
-        out.put('\n');
-        if (sends > 0) {
-            out.put("Send\t\t");
-            put_quoted(out, host->host_name.view());
-            for (std::int64_t i = 0; i < sends; ++i) {
-                const auto item = listing.next_name(Table::uucp_host);
-                if (!item) {
-                    return;
-                }
-                out.put(' ');
-                out.put_text(*item);
-            }
-            out.put('\n');
         }
         out.put('\n');
     }
+    out.put('\n');
 }
 
 } // namespace
 
 void write_site_statements(Listing& listing)
 {
-    const CompiledHeader& header = listing.header;
-    TextWriter& out = listing.out;
+    const CompiledHeader& header = listing.header();
+    TextWriter& out = listing.out();
 
     out.put("System\t\t");
     out.put(system_type_name(header.system_type));
@@ -117,7 +93,8 @@ void write_site_statements(Listing& listing)
     write_quoted_statement(out, "SMailPath\t", header.smail_path.view());
     out.put('\n');
 
-    write_uucp_hosts(listing);
+    listing.list_entries(Table::uucp_host, decode_uucp_host,
+                         [&](const UucpHostRecord& host, InlineLists& lists) { write_uucp_host(out, host, lists); });
 }
 
 } // namespace cfgshow

@@ -71,6 +71,17 @@ void put_flags(TextWriter& out, std::int16_t flags, std::span<const FlagKeyword>
     }
 }
 
+void write_count_comment(TextWriter& out, std::int16_t count, std::string_view items, std::string_view keyword)
+{
+    out.put("# there are ");
+    out.put_decimal(count);
+    out.put(' ');
+    out.put(items);
+    out.put(" for this ");
+    out.put(keyword);
+    out.put(" command\n");
+}
+
 void write_quoted_statement(TextWriter& out, std::string_view keyword, std::string_view operand)
 {
     if (!operand.empty()) {

@@ -51,6 +51,10 @@ struct FlagKeyword {
 // Writes the keyword of every bit of `flags` that is set, in the order given.
 void put_flags(TextWriter& out, std::int16_t flags, std::span<const FlagKeyword> keywords);
 
+// "# there are <count> <items> for this <keyword> command", the comment line
+// before a statement with a counted list.
+void write_count_comment(TextWriter& out, std::int16_t count, std::string_view items, std::string_view keyword);
+
 // Writes `keyword`, the quoted operand and a newline, only when the operand is
 // not empty.
 void write_quoted_statement(TextWriter& out, std::string_view keyword, std::string_view operand);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace cfgshow {
+namespace cfgshow::test {
 namespace {
 
 std::vector<std::uint8_t> bytes_of(const std::string& text) { return {text.begin(), text.end()}; }
@@ -109,13 +109,13 @@ TEST(Records, IntegersAreLittleEndianAndSigned)
 TEST(Records, TextEndsAtItsFirstNulOrAtTheEndOfItsField)
 {
     const std::vector<std::uint8_t> full = bytes_of(std::string(36, 'x') + "next");
-    EXPECT_EQ(decode_short_text(ByteArray<36>(full.data(), 36)).view(), std::string(36, 'x'));
+    EXPECT_EQ(ShortText::decode(ByteArray<36>(full.data(), 36)).view(), std::string(36, 'x'));
 
     const std::vector<std::uint8_t> inner = bytes_of(std::string("ab\0cd", 5) + std::string(35, 'z'));
-    EXPECT_EQ(decode_name_field(ByteArray<40>(inner.data(), 40)).view(), "ab");
+    EXPECT_EQ(NameField::decode(ByteArray<40>(inner.data(), 40)).view(), "ab");
 
     const std::vector<std::uint8_t> empty(66, 0);
-    EXPECT_TRUE(decode_long_text(ByteArray<66>(empty.data(), 66)).empty());
+    EXPECT_TRUE(LongText::decode(ByteArray<66>(empty.data(), 66)).empty());
 }
 
 TEST(Records, TableRecordsDecodeEveryField)
@@ -248,4 +248,4 @@ TEST(ByteStream, PiecesEndAtTheirTerminatorTheLimitOrTheEnd)
 }
 
 } // namespace
-} // namespace cfgshow
+} // namespace cfgshow::test

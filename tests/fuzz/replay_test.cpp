@@ -10,7 +10,7 @@
 #include <iterator>
 #include <vector>
 
-namespace cfgshow {
+namespace cfgshow::test {
 namespace {
 
 void replay_directory(const std::filesystem::path& directory)
@@ -32,4 +32,4 @@ TEST(FuzzReplay, SeedCorpus) { replay_directory(std::filesystem::path(CFGSHOW_SO
 TEST(FuzzReplay, Regressions) { replay_directory(std::filesystem::path(CFGSHOW_SOURCE_DIR) / "fuzz/regressions"); }
 
 } // namespace
-} // namespace cfgshow
+} // namespace cfgshow::test

@@ -41,59 +41,91 @@ std::vector<std::uint8_t> cut_file(const CompiledFile& file, std::size_t length)
 
 std::string report_of(const FileResult& result, std::string_view name = "X.SYS")
 {
-    StringSink sink;
-    TextWriter err(sink);
-    report_result(err, name, result);
-    err.flush();
-    return sink.text();
+    return written_by([&](TextWriter& err) { report_result(err, name, result); });
 }
 
-TEST(Damage, HostWhoseAliasListRunsOutIsNotListed)
+TEST(Damage, EntryThatDoesNotLieWholeIsNotListedAndEndsItsTable)
+{
+    // Each entry after the first has lists that run past the end of the file,
+    // or its record is cut short.
+    struct Case {
+        const char* what;
+        void (*set)(CompiledFile&);
+        std::size_t cut_after; // bytes past the tables' start kept; 0: all
+        Table table;
+        std::string ExpectedBody::*part;
+        std::string written;
+    };
+    const std::vector<Case> cases{
+        {"host aliases",
+         [](CompiledFile& f) {
+             f.hosts = {Host{.name = "one", .salt = '1', .aliases = {"a"}, .sends = {"s"}},
+                        Host{.name = "two", .salt = '2', .aliases = {"b"}, .alias_count = 5},
+                        Host{.name = "three", .salt = '3'}};
+         },
+         0, Table::uucp_host, &ExpectedBody::hosts,
+         "# salt for this host is \"1\".\nUUCPHost\t\"one\" \\\n\t\tAlias \"a\"\nSend\t\t\"one\" s\n\n"},
+        {"host send items",
+         [](CompiledFile& f) {
+             f.hosts = {Host{.name = "one", .salt = '1'},
+                        Host{.name = "two", .salt = '2', .aliases = {"b"}, .sends = {"s"}, .send_count = 2}};
+         },
+         0, Table::uucp_host, &ExpectedBody::hosts, "# salt for this host is \"1\".\nUUCPHost\t\"one\"\n\n"},
+        {"host record",
+         [](CompiledFile& f) {
+             f.hosts = {Host{.name = "one", .salt = '1'}, Host{.name = "two", .salt = '2'}};
+         },
+         uucp_host_record_size + 87, Table::uucp_host, &ExpectedBody::hosts,
+         "# salt for this host is \"1\".\nUUCPHost\t\"one\"\n\n"},
+        {"forward addresses",
+         [](CompiledFile& f) {
+             f.forwards = {Forward{.name = "one", .addresses = {"a"}},
+                           Forward{.name = "two", .addresses = {"b", "c"}, .address_count = 3}};
+         },
+         0, Table::forward, &ExpectedBody::dialling,
+         "\n# there are 1 addresses for this Forward command\nForward \"one\" \\\n\t\"a\"\n\n"},
+        {"forward record",
+         [](CompiledFile& f) {
+             f.forwards = {Forward{.name = "one"}, Forward{.name = "two"}};
+         },
+         forward_record_size + 37, Table::forward, &ExpectedBody::dialling,
+         "\n# there are 0 addresses for this Forward command\nForward \"one\"\n\n"},
+        {"text groups",
+         [](CompiledFile& f) {
+             f.texts = {GroupList{.name = "t1", .groups = {"a"}},
+                        GroupList{.name = "t2", .groups = {"b"}, .group_count = 2}};
+             // The Fido table comes before the Text table in the file, so it is whole.
+             f.fidos = {GroupList{.name = "f1", .groups = {"c"}}};
+         },
+         0, Table::text, &ExpectedBody::news,
+         "Histcycle 0\n# there are 1 newsgroups for this Text command\nText\t\tt1 \\\n\t\ta \n\n"
+         "# there are 1 newsgroups for this Fido command\nFido\t\tf1 \\\n\t\tc \n\n\n\n\n"},
+        {"text record",
+         [](CompiledFile& f) {
+             f.texts = {GroupList{.name = "t1"}, GroupList{.name = "t2"}};
+         },
+         group_list_record_size + 67, Table::text, &ExpectedBody::news,
+         "Histcycle 0\n# there are 0 newsgroups for this Text command\nText\t\tt1 \\\n\t\t\n\n\n\n\n"},
+    };
+    for (const Case& c : cases) {
+        CompiledFile f;
+        c.set(f);
+        const Listed listed = c.cut_after == 0 ? list_fixture(f) : list_bytes(cut_file(f, header_size + c.cut_after));
+        ExpectedBody expected;
+        expected.*c.part = c.written;
+        EXPECT_EQ(body_of(listed.text), expected.text()) << c.what;
+        EXPECT_EQ(listed.result.check, FileCheck::listed) << c.what;
+        EXPECT_EQ(listed.result.cut, cut_of({c.table})) << c.what;
+    }
+}
+
+TEST(Damage, CommentBlockShowsTheDirectorysCountOfACutTable)
 {
     CompiledFile f;
-    f.hosts = {Host{.name = "one", .salt = '1', .aliases = {"a"}, .sends = {"s"}},
-               Host{.name = "two", .salt = '2', .aliases = {"b"}, .alias_count = 3}};
+    f.hosts = {Host{.name = "one"}, Host{.name = "two", .alias_count = 3}};
     const Listed listed = list_fixture(f);
-    ExpectedBody expected;
-    expected.site += "# salt for this host is \"1\".\nUUCPHost\t\"one\" \\\n\t\tAlias \"a\"\nSend\t\t\"one\" s\n\n";
-    EXPECT_EQ(body_of(listed.text), expected.text());
-    EXPECT_EQ(listed.result.check, FileCheck::listed);
     EXPECT_EQ(listed.result.cut, cut_of({Table::uucp_host}));
-    // The comment block still shows the directory's own count.
     EXPECT_NE(listed.text.find("# 2 UucpHost commands beginning at offset 0x72A.\n"), std::string::npos);
-}
-
-TEST(Damage, HostWhoseSendListRunsOutIsNotListed)
-{
-    CompiledFile f;
-    f.hosts = {Host{.name = "two", .salt = '2', .aliases = {"b"}, .sends = {"s"}, .send_count = 2}};
-    const Listed listed = list_fixture(f);
-    EXPECT_EQ(body_of(listed.text), ExpectedBody{}.text());
-    EXPECT_EQ(listed.result.cut, cut_of({Table::uucp_host}));
-}
-
-TEST(Damage, HostRecordCutShortIsNotListed)
-{
-    CompiledFile f;
-    f.hosts = {Host{.name = "one", .salt = '1'}, Host{.name = "two", .salt = '2'}};
-    const auto bytes = cut_file(f, header_size + uucp_host_record_size + 87);
-    const Listed listed = list_bytes(bytes);
-    ExpectedBody expected;
-    expected.site += "# salt for this host is \"1\".\nUUCPHost\t\"one\"\n\n";
-    EXPECT_EQ(body_of(listed.text), expected.text());
-    EXPECT_EQ(listed.result.cut, cut_of({Table::uucp_host}));
-}
-
-TEST(Damage, ForwardWhoseAddressLinesRunOutIsNotListed)
-{
-    CompiledFile f;
-    f.forwards = {Forward{.name = "one", .addresses = {"a"}},
-                  Forward{.name = "two", .addresses = {"b", "c"}, .address_count = 3}};
-    const Listed listed = list_fixture(f);
-    ExpectedBody expected;
-    expected.dialling = "\n# there are 1 addresses for this Forward command\nForward \"one\" \\\n\t\"a\"\n\n";
-    EXPECT_EQ(body_of(listed.text), expected.text());
-    EXPECT_EQ(listed.result.cut, cut_of({Table::forward}));
 }
 
 TEST(Damage, AddressPieceThatMeetsTheEndAfterOneByteIsComplete)
@@ -131,17 +163,6 @@ TEST(Damage, AddressPieceThatMeetsTheEndAfterOneByteIsComplete)
         EXPECT_EQ(body_of(listed.text), expected.text()) << c.bytes;
         EXPECT_EQ(listed.result.cut, c.addresses.empty() ? cut_of({Table::forward}) : CutTables{}) << c.bytes;
     }
-}
-
-TEST(Damage, ForwardRecordCutShortIsNotListed)
-{
-    CompiledFile f;
-    f.forwards = {Forward{.name = "one"}, Forward{.name = "two"}};
-    const Listed listed = list_bytes(cut_file(f, header_size + forward_record_size + 37));
-    ExpectedBody expected;
-    expected.dialling = "\n# there are 0 addresses for this Forward command\nForward \"one\"\n\n";
-    EXPECT_EQ(body_of(listed.text), expected.text());
-    EXPECT_EQ(listed.result.cut, cut_of({Table::forward}));
 }
 
 TEST(Damage, OffsetPastOrAtTheEndOrNegative)
@@ -224,20 +245,6 @@ TEST(Damage, TablesThatYieldNoEntryWriteNoBlankLineOrStatement)
         EXPECT_EQ(body_of(listed.text), ExpectedBody{}.text()) << table_name(table);
         EXPECT_EQ(listed.result.cut, cut_of({table}));
     }
-}
-
-TEST(Damage, TextWhoseGroupsRunOutIsNotListed)
-{
-    CompiledFile f;
-    f.texts = {GroupList{.name = "t1", .groups = {"a"}}, GroupList{.name = "t2", .groups = {"b"}, .group_count = 2}};
-    f.fidos = {GroupList{.name = "f1", .groups = {"c"}}};
-    // The Fido table comes before the Text table in the file, so it is whole.
-    const Listed listed = list_fixture(f);
-    ExpectedBody expected;
-    expected.news = "Histcycle 0\n# there are 1 newsgroups for this Text command\nText\t\tt1 \\\n\t\ta \n\n"
-                    "# there are 1 newsgroups for this Fido command\nFido\t\tf1 \\\n\t\tc \n\n\n\n\n";
-    EXPECT_EQ(body_of(listed.text), expected.text());
-    EXPECT_EQ(listed.result.cut, cut_of({Table::text}));
 }
 
 TEST(Damage, DriverReportsTheCutTable)
@@ -359,11 +366,7 @@ std::string list_with_capacity(const std::vector<std::uint8_t>& bytes, std::size
     const CompiledHeader header = read_header(source).header;
     ByteStream stream(source, bytes.size(), capacity);
     stream.seek(header_size);
-    StringSink sink;
-    TextWriter out(sink, 64);
-    cut = list_file(stream, "TEST.SYS", header, out);
-    out.flush();
-    return sink.text();
+    return written_by([&](TextWriter& out) { cut = list_file(stream, "TEST.SYS", header, out); }, 64);
 }
 
 TEST(Damage, RichFileCutAtEveryLengthLosesOnlyWholeEntries)
@@ -420,26 +423,62 @@ private:
 
 TEST(Damage, BytesThatVanishAfterTheSizeWasMeasuredCutTheirTable)
 {
-    CompiledFile f;
-    f.hosts = {Host{.name = "one", .aliases = {"a", "b"}, .sends = {"s"}}};
-    f.trash = {"t1", "t2"};
-    f.texts = {GroupList{.name = "T", .groups = {"g1", "g2"}}};
-    const std::vector<std::uint8_t> bytes = f.build();
-    const CompiledHeader header = decode_header(ByteArray<header_size>(bytes.data(), header_size));
-
-    for (const Table table : {Table::uucp_host, Table::text, Table::trash}) {
-        // The bytes end in the middle of the table's last inline name.
-        const auto vanish_at =
-            static_cast<std::size_t>(header.table(table).offset) + entry_sizes(f, table).front() - name_field_size / 2;
-        ShrinkingSource source(bytes, vanish_at);
-        StringSink sink;
-        TextWriter out(sink);
+    // The last bytes of the one table in the file vanish: half of its last
+    // name, or its last address line. The entry stops right after the last
+    // element that could be read, its statement left open.
+    struct Case {
+        const char* what;
+        void (*set)(CompiledFile&);
+        std::size_t lost;
+        Table table;
+        std::string ExpectedBody::*part;
+        std::string written;
+    };
+    const std::vector<Case> cases{
+        {"host alias",
+         [](CompiledFile& f) {
+             f.hosts = {Host{.name = "one", .salt = '1', .aliases = {"a", "b"}}};
+         },
+         name_field_size / 2, Table::uucp_host, &ExpectedBody::hosts,
+         "# salt for this host is \"1\".\nUUCPHost\t\"one\" \\\n\t\tAlias \"a\""},
+        {"host send item",
+         [](CompiledFile& f) {
+             f.hosts = {Host{.name = "one", .salt = '1', .aliases = {"a"}, .sends = {"s", "t"}}};
+         },
+         name_field_size / 2, Table::uucp_host, &ExpectedBody::hosts,
+         "# salt for this host is \"1\".\nUUCPHost\t\"one\" \\\n\t\tAlias \"a\"\nSend\t\t\"one\" s"},
+        {"text group",
+         [](CompiledFile& f) {
+             f.texts = {GroupList{.name = "T", .groups = {"g1", "g2"}}};
+         },
+         name_field_size / 2, Table::text, &ExpectedBody::news,
+         "Histcycle 0\n# there are 2 newsgroups for this Text command\nText\t\tT \\\n\t\tg1 \n\n\n"},
+        {"trashed name",
+         [](CompiledFile& f) {
+             f.trash = {"t1", "t2"};
+         },
+         name_field_size / 2, Table::trash, &ExpectedBody::news, "Histcycle 0\nTrash \\\n\t\tt1 \n\n\n\n"},
+        // Long enough that the address lines are taken to fit without reading them.
+        {"forward address line",
+         [](CompiledFile& f) {
+             f.forwards = {Forward{.name = "f", .addresses = {"a", std::string(600, 'x')}}};
+         },
+         601, Table::forward, &ExpectedBody::dialling,
+         "\n# there are 2 addresses for this Forward command\nForward \"f\" \\\n\t\"a\""},
+    };
+    for (const Case& c : cases) {
+        CompiledFile f;
+        c.set(f);
+        const std::vector<std::uint8_t> bytes = f.build();
+        ShrinkingSource source(bytes, bytes.size() - c.lost);
         ByteStream stream(source, bytes.size(), 1);
-        const CutTables cut = list_file(stream, "TEST.SYS", header, out);
-        out.flush();
-        // Tables that lie after it in the file have vanished as well.
-        EXPECT_TRUE(cut.test(static_cast<std::size_t>(table))) << table_name(table);
-        EXPECT_TRUE(sink.text().ends_with("\n\n\n")) << table_name(table);
+        const CompiledHeader header = decode_header(ByteArray<header_size>(bytes.data(), header_size));
+        CutTables cut;
+        const std::string text = written_by([&](TextWriter& out) { cut = list_file(stream, "TEST.SYS", header, out); });
+        ExpectedBody expected;
+        expected.*c.part = c.written;
+        EXPECT_EQ(body_of(text), expected.text()) << c.what;
+        EXPECT_EQ(cut, cut_of({c.table})) << c.what;
     }
 }
 

@@ -31,32 +31,20 @@ TEST(Dialling, NameBlankLineOnlyWithRecords)
 
 TEST(Dialling, ModemStringsEachAloneAndEscaped)
 {
-    struct Case {
-        void (*set)(CompiledFile&);
-        std::string line;
-    };
-    const std::vector<Case> cases{
-        {[](CompiledFile& f) { f.modem_init = "AT\r"; }, "ModemInit\t\"AT\\r\"\n"},
-        {[](CompiledFile& f) { f.modem_end = "\x1b\a\x7f"; }, "ModemEnd\t\"\\x1B\\x07\x7f\"\n"},
-        {[](CompiledFile& f) { f.dial_prefix = "C:\\\"D\""; }, "DialPrefix\t\"C:\\\"D\"\"\n"},
-        {[](CompiledFile& f) { f.dial_suffix = "\x80\xff\t\n"; }, "DialSuffix\t\"\\x80\\xFF\\t\\n\"\n"},
-        {[](CompiledFile& f) { f.modem_init = std::string(66, 'M'); }, "ModemInit\t\"" + std::string(65, 'M') + "\"\n"},
-        {[](CompiledFile& f) { f.dial_suffix = std::string(66, '\r'); },
-         [] {
-             std::string s = "DialSuffix\t\"";
-             for (int i = 0; i < 65; ++i) {
-                 s += "\\r";
-             }
-             return s + "\"\n";
-         }()},
-    };
-    for (const Case& c : cases) {
-        CompiledFile f;
-        c.set(f);
-        ExpectedBody expected;
-        expected.dialling = c.line + "\n";
-        EXPECT_EQ(body_of(f), expected.text()) << c.line;
-    }
+    // Each is followed by the blank line that always ends the modem strings.
+    expect_part(&ExpectedBody::dialling,
+                {
+                    {"init", [](CompiledFile& f) { f.modem_init = "AT\r"; }, "ModemInit\t\"AT\\r\"\n"},
+                    {"end", [](CompiledFile& f) { f.modem_end = "\x1b\a\x7f"; }, "ModemEnd\t\"\\x1B\\x07\x7f\"\n"},
+                    {"prefix", [](CompiledFile& f) { f.dial_prefix = "C:\\\"D\""; }, "DialPrefix\t\"C:\\\"D\"\"\n"},
+                    {"suffix", [](CompiledFile& f) { f.dial_suffix = "\x80\xff\t\n"; },
+                     "DialSuffix\t\"\\x80\\xFF\\t\\n\"\n"},
+                    {"66 bytes", [](CompiledFile& f) { f.modem_init = std::string(66, 'M'); },
+                     "ModemInit\t\"" + std::string(65, 'M') + "\"\n"},
+                    {"66 escapes", [](CompiledFile& f) { f.dial_suffix = std::string(66, '\r'); },
+                     "DialSuffix\t\"" + repeated("\\r", 65) + "\"\n"},
+                },
+                "\n");
 }
 
 TEST(Dialling, ModemStringsInOrder)

@@ -9,26 +9,12 @@ namespace {
 
 using fixture::CompiledFile;
 
-struct Case {
-    const char* what;
-    void (*set)(CompiledFile&);
-    std::string gateway; // the section without the blank line that ends it
-};
-
-void check(const std::vector<Case>& cases)
-{
-    for (const Case& c : cases) {
-        CompiledFile f;
-        c.set(f);
-        ExpectedBody expected;
-        expected.gateway = c.gateway + "\n";
-        EXPECT_EQ(body_of(f), expected.text()) << c.what;
-    }
-}
+// The section without the blank line that always ends it.
+void expect_gateway(const std::vector<FieldCase>& cases) { expect_part(&ExpectedBody::gateway, cases, "\n"); }
 
 TEST(Gateway, OnAndOffWithAndWithoutText)
 {
-    check({
+    expect_gateway({
         {"on, no text", [](CompiledFile& f) { f.gateway_on = 1; }, "Gateway\n"},
         {"on -1, no text", [](CompiledFile& f) { f.gateway_on = -1; }, "Gateway\n"},
         {"on 256", [](CompiledFile& f) { f.gateway_on = 256; }, "Gateway\n"},
@@ -50,7 +36,7 @@ TEST(Gateway, OnAndOffWithAndWithoutText)
 
 TEST(Gateway, PathsInPathForm)
 {
-    check({
+    expect_gateway({
         {"debug", [](CompiledFile& f) { f.debug_path = "C:\\D"; }, "Debug\t\t\"C:/D\"\n"},
         {"log", [](CompiledFile& f) { f.log_path = "C:\\NEWS\\LOG.TXT"; }, "Log\t\t\"C:/NEWS/LOG.TXT\"\n"},
         {"signature", [](CompiledFile& f) { f.signature_path = "\\S"; }, "Signature\t\"/S\"\n"},
@@ -70,67 +56,69 @@ TEST(Gateway, PathsInPathForm)
 
 TEST(Gateway, AllPathsInOrder)
 {
-    check({{"all",
-            [](CompiledFile& f) {
-                f.gateway_on = 1;
-                f.debug_path = "d";
-                f.log_path = "l";
-                f.signature_path = "s";
-                f.mail_path = "m";
-                f.files_path = "f";
-                f.attaches = {"a"};
-                f.spool_path = "sp";
-                f.save_path = "sa";
-                f.orphans_path = "o";
-                f.bbs_files_path = "b";
-                f.arc_flags = 1;
-            },
-            "Gateway\nDebug\t\t\"d\"\nLog\t\t\"l\"\nSignature\t\"s\"\nMail\t\t\"m\"\nFiles\t\t\"f\"\nAttach\t\t\"a\"\n"
-            "Spool\t\t\"sp\"\nSave\t\t\"sa\"\nOrphans\t\t\"o\"\nBBSFiles\t\"b\"\nArc\t\tFIDO \n"}});
+    expect_gateway(
+        {{"all",
+          [](CompiledFile& f) {
+              f.gateway_on = 1;
+              f.debug_path = "d";
+              f.log_path = "l";
+              f.signature_path = "s";
+              f.mail_path = "m";
+              f.files_path = "f";
+              f.attaches = {"a"};
+              f.spool_path = "sp";
+              f.save_path = "sa";
+              f.orphans_path = "o";
+              f.bbs_files_path = "b";
+              f.arc_flags = 1;
+          },
+          "Gateway\nDebug\t\t\"d\"\nLog\t\t\"l\"\nSignature\t\"s\"\nMail\t\t\"m\"\nFiles\t\t\"f\"\nAttach\t\t\"a\"\n"
+          "Spool\t\t\"sp\"\nSave\t\t\"sa\"\nOrphans\t\t\"o\"\nBBSFiles\t\"b\"\nArc\t\tFIDO \n"}});
 }
 
-TEST(Gateway, SaveFlags)
+TEST(Gateway, SaveAndOrphansOptions)
 {
-    const std::vector<std::pair<std::int16_t, std::string>> flags{
-        {0x00, ""},        {0x01, " MAILIN"},          {0x02, " MAILOUT"},
-        {0x04, " NEWSIN"}, {0x08, " NEWSOUT"},         {0x0F, " MAILIN MAILOUT NEWSIN NEWSOUT"},
-        {0x10, ""},        {0x0A, " MAILOUT NEWSOUT"}, {-1, " MAILIN MAILOUT NEWSIN NEWSOUT"},
+    struct Case {
+        std::string CompiledFile::*path;
+        std::int16_t CompiledFile::*flags;
+        std::int16_t bits;
+        std::string line; // with the path C:\DIR
     };
-    for (const auto& [bits, keywords] : flags) {
+    const auto save = &CompiledFile::save_path;
+    const auto save_flags = &CompiledFile::save_flags;
+    const auto orphans = &CompiledFile::orphans_path;
+    const auto orphans_flags = &CompiledFile::orphans_flags;
+    const std::vector<Case> cases{
+        {save, save_flags, 0x00, "Save\t\t\"C:/DIR\"\n"},
+        {save, save_flags, 0x01, "Save\t\t\"C:/DIR\" MAILIN\n"},
+        {save, save_flags, 0x02, "Save\t\t\"C:/DIR\" MAILOUT\n"},
+        {save, save_flags, 0x04, "Save\t\t\"C:/DIR\" NEWSIN\n"},
+        {save, save_flags, 0x08, "Save\t\t\"C:/DIR\" NEWSOUT\n"},
+        {save, save_flags, 0x0F, "Save\t\t\"C:/DIR\" MAILIN MAILOUT NEWSIN NEWSOUT\n"},
+        {save, save_flags, 0x10, "Save\t\t\"C:/DIR\"\n"},
+        {save, save_flags, 0x0A, "Save\t\t\"C:/DIR\" MAILOUT NEWSOUT\n"},
+        {save, save_flags, -1, "Save\t\t\"C:/DIR\" MAILIN MAILOUT NEWSIN NEWSOUT\n"},
+        {orphans, orphans_flags, 0x00, "Orphans\t\t\"C:/DIR\"\n"},
+        {orphans, orphans_flags, 0x01, "Orphans\t\t\"C:/DIR\" MAILIN\n"},
+        {orphans, orphans_flags, 0x02, "Orphans\t\t\"C:/DIR\"\n"},
+        {orphans, orphans_flags, 0x04, "Orphans\t\t\"C:/DIR\" NEWSIN\n"},
+        {orphans, orphans_flags, 0x08, "Orphans\t\t\"C:/DIR\"\n"},
+        {orphans, orphans_flags, 0x0F, "Orphans\t\t\"C:/DIR\" MAILIN NEWSIN\n"},
+        {orphans, orphans_flags, -1, "Orphans\t\t\"C:/DIR\" MAILIN NEWSIN\n"},
+    };
+    for (const Case& c : cases) {
         CompiledFile f;
-        f.save_path = "C:\\SAVE";
-        f.save_flags = bits;
+        f.*c.path = "C:\\DIR";
+        f.*c.flags = c.bits;
         ExpectedBody expected;
-        expected.gateway = "Save\t\t\"C:/SAVE\"" + keywords + "\n\n";
-        EXPECT_EQ(body_of(f), expected.text()) << bits;
-    }
-    CompiledFile f;
-    f.save_flags = 0x0F;
-    EXPECT_EQ(body_of(f), ExpectedBody{}.text()) << "no Save without its path";
-}
+        expected.gateway = c.line + "\n";
+        EXPECT_EQ(body_of(f), expected.text()) << c.line;
 
-TEST(Gateway, OrphansFlags)
-{
-    const std::vector<std::pair<std::int16_t, std::string>> flags{
-        {0x00, ""},
-        {0x01, " MAILIN"},
-        {0x02, ""},
-        {0x04, " NEWSIN"},
-        {0x08, ""},
-        {0x0F, " MAILIN NEWSIN"},
-        {-1, " MAILIN NEWSIN"},
-    };
-    for (const auto& [bits, keywords] : flags) {
-        CompiledFile f;
-        f.orphans_path = "C:\\ORPH";
-        f.orphans_flags = bits;
-        ExpectedBody expected;
-        expected.gateway = "Orphans\t\t\"C:/ORPH\"" + keywords + "\n\n";
-        EXPECT_EQ(body_of(f), expected.text()) << bits;
+        // Without its path the statement is not written, whatever its options.
+        CompiledFile no_path;
+        no_path.*c.flags = c.bits;
+        EXPECT_EQ(body_of(no_path), ExpectedBody{}.text()) << c.line;
     }
-    CompiledFile f;
-    f.orphans_flags = 0x0F;
-    EXPECT_EQ(body_of(f), ExpectedBody{}.text()) << "no Orphans without its path";
 }
 
 TEST(Gateway, ArcFlags)

@@ -11,46 +11,13 @@ namespace {
 
 std::string header_block(const CompiledHeader& header, std::string_view name = "X.SYS")
 {
-    StringSink sink;
-    TextWriter out(sink);
-    write_listing_header(name, header, out);
-    out.flush();
-    return sink.text();
-}
-
-std::string table_lines(const std::array<std::string, table_count>& counts_and_offsets)
-{
-    static constexpr std::array<const char*, table_count> middles{
-        " Aka commands beginning at offset 0x",       " NodeName alias statements beginning at offset 0x",
-        " UucpHost commands beginning at offset 0x",  " Name commands beginning at offset 0x",
-        " FidoAlias commands beginning at offset 0x", " Forward commands beginning at offset 0x",
-        " Attach commands beginning at offset 0x",    " Expire commands beginning at offset 0x",
-        " Text commands beginning at offset 0x",      " Fido commands beginning at offset 0x",
-        " Trashed newsgroups beginning at offset 0x",
-    };
-    std::string lines;
-    for (std::size_t i = 0; i < table_count; ++i) {
-        const std::string& pair = counts_and_offsets.at(i);
-        const std::size_t space = pair.find(' ');
-        lines += "# " + pair.substr(0, space) + middles.at(i) + pair.substr(space + 1);
-        lines += i == 1 ? "\n" : i == table_count - 1 ? ".\n\n" : ".\n";
-    }
-    return lines;
-}
-
-TEST(CommentBlock, AllElevenLinesForAnEmptyFile)
-{
-    CompiledHeader header;
-    header.revision = 7;
-    header.file_size = 1834;
-    const std::string expected =
-        "#\n# X.SYS is a revision 7 kestal.sys file.\n# \n# Filesize = 1834 bytes.\n#\n" +
-        table_lines({"0 0", "0 0", "0 0", "0 0", "0 0", "0 0", "0 0", "0 0", "0 0", "0 0", "0 0"});
-    EXPECT_EQ(header_block(header), expected);
+    return written_by([&](TextWriter& out) { write_listing_header(name, header, out); });
 }
 
 TEST(CommentBlock, CountsAndOffsetsOfEachTableInTheListingsOrder)
 {
+    // Every count and offset differs, so that a line showing another table's
+    // entry cannot pass.
     CompiledHeader header;
     header.revision = 7;
     header.file_size = -5;
@@ -66,10 +33,23 @@ TEST(CommentBlock, CountsAndOffsetsOfEachTableInTheListingsOrder)
     header.text_table = {.count = 9, .offset = 9};
     header.fido_table = {.count = 10, .offset = 0xFFFF};
     header.trash_table = {.count = -3, .offset = -2};
-    const std::string expected = "#\n# X.SYS is a revision 7 kestal.sys file.\n# Title\n# Filesize = -5 bytes.\n#\n" +
-                                 table_lines({"1 0", "2 72A", "-1 FFFFFFFF", "4 7FFFFFFF", "-32768 80000000",
-                                              "32767 10", "7 ABCDEF", "8 72A", "9 9", "10 FFFF", "-3 FFFFFFFE"});
-    EXPECT_EQ(header_block(header), expected);
+    EXPECT_EQ(header_block(header), "#\n"
+                                    "# X.SYS is a revision 7 kestal.sys file.\n"
+                                    "# Title\n"
+                                    "# Filesize = -5 bytes.\n"
+                                    "#\n"
+                                    "# 1 Aka commands beginning at offset 0x0.\n"
+                                    "# 2 NodeName alias statements beginning at offset 0x72A\n"
+                                    "# -1 UucpHost commands beginning at offset 0xFFFFFFFF.\n"
+                                    "# 4 Name commands beginning at offset 0x7FFFFFFF.\n"
+                                    "# -32768 FidoAlias commands beginning at offset 0x80000000.\n"
+                                    "# 32767 Forward commands beginning at offset 0x10.\n"
+                                    "# 7 Attach commands beginning at offset 0xABCDEF.\n"
+                                    "# 8 Expire commands beginning at offset 0x72A.\n"
+                                    "# 9 Text commands beginning at offset 0x9.\n"
+                                    "# 10 Fido commands beginning at offset 0xFFFF.\n"
+                                    "# -3 Trashed newsgroups beginning at offset 0xFFFFFFFE.\n"
+                                    "\n");
 }
 
 TEST(CommentBlock, TitleOfEightyBytesWithoutNulIsWrittenWhole)
@@ -121,7 +101,7 @@ TEST(SaltComment, WritesTheLowByteRawWhateverItsValue)
         fixture::CompiledFile f;
         f.hosts = {fixture::Host{.name = "h", .salt = c.salt}};
         ExpectedBody expected;
-        expected.site += "# salt for this host is \"" + c.written + "\".\nUUCPHost\t\"h\"\n\n";
+        expected.hosts = "# salt for this host is \"" + c.written + "\".\nUUCPHost\t\"h\"\n\n";
         EXPECT_EQ(body_of(f), expected.text()) << c.salt;
     }
 }

@@ -1,8 +1,8 @@
-// The text helpers of the listing: write_escaped, to_path_form,
-// write_address_line and write_group_list, each over a table of cases.
+// The writer every listing goes through, and the text helpers of the
+// listing: write_escaped, to_path_form and write_address_line, each over a
+// table of cases.
 
-#include "format/byte_stream.h"
-#include "listing/sections.h"
+#include "listing/listing_support.h"
 #include "listing/text_helpers.h"
 
 #include <gtest/gtest.h>
@@ -10,110 +10,114 @@
 #include <string>
 #include <vector>
 
-namespace cfgshow {
+namespace cfgshow::test {
 namespace {
 
-struct EscapeCase {
-    const char* what;
-    std::string field; // the bytes of the 66-byte field (cut or padded with NULs)
-    std::string written;
+// A sink whose writes fail from the `failing`-th on (counted from 1), and
+// that keeps what it was given before.
+class FailingSink final : public OutputSink {
+public:
+    static constexpr int error_number = 28;
+
+    explicit FailingSink(int failing) : failing_(failing) {}
+
+    int write(std::string_view text) override
+    {
+        ++writes_;
+        if (writes_ >= failing_) {
+            return error_number;
+        }
+        text_.append(text);
+        return 0;
+    }
+
+    [[nodiscard]] int writes() const { return writes_; }
+    [[nodiscard]] const std::string& text() const { return text_; }
+
+private:
+    int failing_;
+    int writes_ = 0;
+    std::string text_;
 };
+
+TEST(TextWriter, AFailedWriteStaysFailedAndNothingIsWrittenAfterIt)
+{
+    FailingSink sink(2);
+    TextWriter out(sink, 256);
+    out.put("first");
+    EXPECT_TRUE(out.flush());
+    out.put("second");
+    EXPECT_FALSE(out.flush());
+    EXPECT_EQ(out.error(), FailingSink::error_number);
+
+    // More text, a buffer's worth that fills and flushes by itself, and an
+    // explicit flush: none of it reaches the sink, and the error stays.
+    out.put("third");
+    out.put(std::string(1000, 'x'));
+    for (int i = 0; i < 300; ++i) {
+        out.put('y');
+    }
+    EXPECT_FALSE(out.flush());
+    EXPECT_TRUE(out.failed());
+    EXPECT_EQ(out.error(), FailingSink::error_number);
+    EXPECT_EQ(sink.writes(), 2);
+    EXPECT_EQ(sink.text(), "first");
+}
 
 std::string escaped(const std::string& field_bytes)
 {
     std::vector<std::uint8_t> field(long_text_size, 0);
     std::copy_n(field_bytes.begin(), std::min(field_bytes.size(), field.size()), field.begin());
     const LongText text = LongText::decode(field);
-    StringSink sink;
-    TextWriter out(sink);
-    write_escaped(out, text.view(), LongText::width);
-    out.flush();
-    return sink.text();
+    return written_by([&](TextWriter& out) { write_escaped(out, text.view(), LongText::width); });
 }
 
 TEST(WriteEscaped, RendersEachByteInItsEscapedForm)
 {
-    const std::string sixty_six(66, 'A');
+    struct Case {
+        const char* what;
+        std::string field; // the bytes of the 66-byte field (cut or padded with NULs)
+        std::string written;
+    };
     const std::string sixty_five(65, 'A');
-    std::string every_control;
-    std::string every_control_written;
-    for (int byte = 1; byte < 0x20; ++byte) {
-        every_control.push_back(static_cast<char>(byte));
-        if (byte == 0x09) {
-            every_control_written += "\\t";
-        } else if (byte == 0x0A) {
-            every_control_written += "\\n";
-        } else if (byte == 0x0D) {
-            every_control_written += "\\r";
-        } else {
-            static constexpr const char* digits = "0123456789ABCDEF";
-            every_control_written += std::string("\\x") + digits[byte >> 4] + digits[byte & 15];
-        }
-    }
-    std::string high;
-    std::string high_written;
-    for (int byte = 0x80; byte <= 0xC0; ++byte) {
-        high.push_back(static_cast<char>(byte));
-        static constexpr const char* digits = "0123456789ABCDEF";
-        high_written += std::string("\\x") + digits[byte >> 4] + digits[byte & 15];
-    }
-    std::string top;
-    std::string top_written;
-    for (int byte = 0xC1; byte <= 0xFF; ++byte) {
-        top.push_back(static_cast<char>(byte));
-        static constexpr const char* digits = "0123456789ABCDEF";
-        top_written += std::string("\\x") + digits[byte >> 4] + digits[byte & 15];
-    }
-    const std::vector<EscapeCase> cases{
+    const std::vector<Case> cases{
         {"empty", "", ""},
         {"plain", "ATZ", "ATZ"},
         {"tab", "A\tB", "A\\tB"},
         {"newline", "A\nB", "A\\nB"},
         {"carriage return", "AT\r", "AT\\r"},
-        {"0x01", "\x01", "\\x01"},
-        {"0x07", "\a", "\\x07"},
-        {"0x1B", "\x1b", "\\x1B"},
-        {"0x1F", "\x1f", "\\x1F"},
-        {"0x0B and 0x0C", "\v\f", "\\x0B\\x0C"},
-        {"every control byte", every_control, every_control_written},
+        {"every control byte",
+         "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f"
+         "\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1a\x1b\x1c\x1d\x1e\x1f",
+         "\\x01\\x02\\x03\\x04\\x05\\x06\\x07\\x08\\t\\n\\x0B\\x0C\\r\\x0E\\x0F"
+         "\\x10\\x11\\x12\\x13\\x14\\x15\\x16\\x17\\x18\\x19\\x1A\\x1B\\x1C\\x1D\\x1E\\x1F"},
         {"space", " ", " "},
         {"0x7E", "~", "~"},
         {"0x7F as itself", "\x7f", "\x7f"},
-        {"0x80", "\x80", "\\x80"},
-        {"0xA0", "\xa0", "\\xA0"},
-        {"0xFF", "\xff", "\\xFF"},
-        {"0x80 to 0xC0", high, high_written},
-        {"0xC1 to 0xFF", top, top_written},
+        {"bytes from 0x80 up", "\x80\x81\x9f\xa0\xab\xc0\xc1\xde\xfe\xff",
+         "\\x80\\x81\\x9F\\xA0\\xAB\\xC0\\xC1\\xDE\\xFE\\xFF"},
         {"quote and backslash unchanged", "say \"\\\" now", "say \"\\\" now"},
         {"ends at the first NUL", std::string("AT\0Z", 4), "AT"},
-        {"66 bytes without NUL cut after 65", sixty_six, sixty_five},
+        {"66 bytes without NUL cut after 65", std::string(66, 'A'), sixty_five},
         {"65 bytes and a NUL whole", sixty_five, sixty_five},
         {"66th byte an escape is not rendered", sixty_five + "\r", sixty_five},
-        {"65 control bytes", std::string(65, '\x01') + "Z",
-         [] {
-             std::string s;
-             for (int i = 0; i < 65; ++i) {
-                 s += "\\x01";
-             }
-             return s;
-         }()},
+        {"65 control bytes", std::string(65, '\x01') + "Z", repeated("\\x01", 65)},
     };
-    for (const EscapeCase& c : cases) {
+    for (const Case& c : cases) {
         EXPECT_EQ(escaped(c.field), c.written) << c.what;
     }
 }
 
 TEST(WriteEscaped, WidthBoundsTheRenderedBytes)
 {
-    StringSink sink;
-    TextWriter out(sink);
-    write_escaped(out, "ABCDEF", 4);
-    out.put('|');
-    write_escaped(out, "AB", 4);
-    out.put('|');
-    write_escaped(out, "\r\r\r\r", 3);
-    out.flush();
-    EXPECT_EQ(sink.text(), "ABC|AB|\\r\\r");
+    const std::string written = written_by([](TextWriter& out) {
+        write_escaped(out, "ABCDEF", 4);
+        out.put('|');
+        write_escaped(out, "AB", 4);
+        out.put('|');
+        write_escaped(out, "\r\r\r\r", 3);
+    });
+    EXPECT_EQ(written, "ABC|AB|\\r\\r");
 }
 
 TEST(ToPathForm, ReplacesEveryBackslashAndNothingElse)
@@ -157,85 +161,9 @@ TEST(WriteAddressLine, PointOnlyWhenAboveZero)
         {{.zone = 32767, .net = -32768, .node = 0, .point = 32767}, "Node\t\t32767:-32768/0.32767\n"},
     };
     for (const Case& c : cases) {
-        StringSink sink;
-        TextWriter out(sink);
-        write_address_line(out, "Node", c.address);
-        out.flush();
-        EXPECT_EQ(sink.text(), c.line);
+        EXPECT_EQ(written_by([&](TextWriter& out) { write_address_line(out, "Node", c.address); }), c.line);
     }
-}
-
-std::string group_list_of(int names_in_file, std::int64_t count, bool* whole = nullptr)
-{
-    std::vector<std::uint8_t> bytes;
-    for (int i = 1; i <= names_in_file; ++i) {
-        std::string name = "g" + std::to_string(i);
-        name.resize(name_field_size, '\0');
-        bytes.insert(bytes.end(), name.begin(), name.end());
-    }
-    MemorySource source(bytes);
-    ByteStream stream(source, bytes.size());
-    stream.seek(0);
-    const CompiledHeader header;
-    StringSink sink;
-    TextWriter out(sink);
-    Listing listing{.stream = stream, .header = header, .out = out, .cut = {}};
-    const bool result = write_group_list(listing, Table::text, count);
-    if (whole != nullptr) {
-        *whole = result;
-    }
-    out.flush();
-    return sink.text();
-}
-
-TEST(WriteGroupList, ThreeNamesToALineAndTheLastFollowedByASpace)
-{
-    struct Case {
-        std::int64_t count;
-        std::string written;
-    };
-    const std::vector<Case> cases{
-        {-1, ""},
-        {0, ""},
-        {1, "g1 "},
-        {2, "g1 g2 "},
-        {3, "g1 g2 g3 "},
-        {4, "g1 g2 g3 \\\n\t\tg4 "},
-        {5, "g1 g2 g3 \\\n\t\tg4 g5 "},
-        {6, "g1 g2 g3 \\\n\t\tg4 g5 g6 "},
-        {7, "g1 g2 g3 \\\n\t\tg4 g5 g6 \\\n\t\tg7 "},
-        {9, "g1 g2 g3 \\\n\t\tg4 g5 g6 \\\n\t\tg7 g8 g9 "},
-    };
-    for (const Case& c : cases) {
-        bool whole = false;
-        EXPECT_EQ(group_list_of(9, c.count, &whole), c.written) << c.count;
-        EXPECT_TRUE(whole) << c.count;
-    }
-}
-
-TEST(WriteGroupList, ReadsOnlyTheNamesItIsAskedFor)
-{
-    // Reading stops after n names: a later list starts where this one ended.
-    std::vector<std::uint8_t> bytes;
-    for (const char* group : {"a", "b", "c"}) {
-        std::string name(group);
-        name.resize(name_field_size, '\0');
-        bytes.insert(bytes.end(), name.begin(), name.end());
-    }
-    MemorySource source(bytes);
-    ByteStream stream(source, bytes.size());
-    stream.seek(0);
-    const CompiledHeader header;
-    StringSink sink;
-    TextWriter out(sink);
-    Listing listing{.stream = stream, .header = header, .out = out, .cut = {}};
-    EXPECT_TRUE(write_group_list(listing, Table::fido, 2));
-    out.put('|');
-    EXPECT_TRUE(write_group_list(listing, Table::fido, 1));
-    out.flush();
-    EXPECT_EQ(sink.text(), "a b |c ");
-    EXPECT_TRUE(listing.cut.none());
 }
 
 } // namespace
-} // namespace cfgshow
+} // namespace cfgshow::test

@@ -1,8 +1,8 @@
 #pragma once
 
-// Helpers shared by the listing tests: run a fixture-built file through the
-// driver's checks and the listing writer in memory, and split a listing into
-// its comment block and its statements.
+// Helpers shared by the listing tests: capture what a writer writes, run a
+// fixture-built file through the driver's checks and the listing writer in
+// memory, and split a listing into its comment block and its statements.
 
 #include "driver/check_file.h"
 #include "driver/diagnostics.h"
@@ -10,12 +10,37 @@
 #include "format/byte_source.h"
 #include "listing/text_writer.h"
 
+#include <gtest/gtest.h>
+
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace cfgshow::test {
+
+// Everything that write(out) writes through a TextWriter with a buffer of
+// `capacity` bytes, flushed at the end.
+template <typename Write>
+std::string written_by(Write write, std::size_t capacity = TextWriter::default_capacity)
+{
+    StringSink sink;
+    TextWriter out(sink, capacity);
+    write(out);
+    out.flush();
+    return sink.text();
+}
+
+// `text` written `times` times over.
+inline std::string repeated(std::string_view text, int times)
+{
+    std::string all;
+    for (int i = 0; i < times; ++i) {
+        all += text;
+    }
+    return all;
+}
 
 struct Listed {
     std::string text;
@@ -25,11 +50,9 @@ struct Listed {
 inline Listed list_bytes(const std::vector<std::uint8_t>& bytes, std::string_view name = "TEST.SYS")
 {
     MemorySource source(bytes);
-    StringSink sink;
-    TextWriter out(sink);
-    const FileResult result = check_and_list(source, name, out);
-    out.flush();
-    return {sink.text(), result};
+    Listed listed;
+    listed.text = written_by([&](TextWriter& out) { listed.result = check_and_list(source, name, out); });
+    return listed;
 }
 
 inline Listed list_fixture(const fixture::CompiledFile& file, std::string_view name = "TEST.SYS")
@@ -64,15 +87,44 @@ inline std::string body_of(const std::string& listing)
 inline std::string body_of(const fixture::CompiledFile& file) { return body_of(list_fixture(file).text); }
 
 // The statements of a listing, section by section, each defaulting to what a
-// file with every table and every text empty lists.
+// file with every table and every text empty lists. The site section comes
+// in four parts: the addresses, the NodeName statement (with DomainName
+// before it), the Organization and UUCP paths, and the UUCP hosts.
 struct ExpectedBody {
-    std::string site = "System\t\tUnknown\nBaud\t\t0\nNode\t\t0:0/0\n\nNodeName\t\"\"   Fullname \"\"\n\n\n";
+    std::string addresses = "System\t\tUnknown\nBaud\t\t0\nNode\t\t0:0/0\n\n";
+    std::string node_name = "NodeName\t\"\"   Fullname \"\"\n\n";
+    std::string paths = "\n";
+    std::string hosts;
     std::string dialling = "\n";
     std::string gateway = "\n";
     std::string news = "Histcycle 0\n\n\n\n";
 
-    [[nodiscard]] std::string text() const { return site + dialling + gateway + news; }
+    [[nodiscard]] std::string site() const { return addresses + node_name + paths + hosts; }
+    [[nodiscard]] std::string text() const { return site() + dialling + gateway + news; }
 };
+
+// One case of a table: a fixture that sets only the fields in play, and the
+// statements they make, written out.
+struct FieldCase {
+    const char* what;
+    void (*set)(fixture::CompiledFile&);
+    std::string written;
+};
+
+// Lists the fixture of each case and checks that `part` of its statements is
+// the case's text followed by `then`, and every other part that of an empty
+// file.
+inline void expect_part(std::string ExpectedBody::*part, const std::vector<FieldCase>& cases,
+                        std::string_view then = "")
+{
+    for (const FieldCase& c : cases) {
+        fixture::CompiledFile file;
+        c.set(file);
+        ExpectedBody expected;
+        expected.*part = c.written + std::string(then);
+        EXPECT_EQ(body_of(file), expected.text()) << c.what;
+    }
+}
 
 // The rich file of the golden test: every statement and every option keyword
 // appears at least once.

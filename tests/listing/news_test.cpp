@@ -14,7 +14,7 @@ using fixture::GroupList;
 std::string news_of(const CompiledFile& f)
 {
     const std::string body = body_of(f);
-    const std::string before = ExpectedBody{}.site + ExpectedBody{}.dialling + ExpectedBody{}.gateway;
+    const std::string before = ExpectedBody{}.site() + ExpectedBody{}.dialling + ExpectedBody{}.gateway;
     if (body.compare(0, before.size(), before) != 0) {
         return "<other sections differ>";
     }
@@ -60,23 +60,23 @@ TEST(News, GroupListsOfManySizes)
         {6, "\t\tg1 g2 g3 \\\n\t\tg4 g5 g6 "},
         {7, "\t\tg1 g2 g3 \\\n\t\tg4 g5 g6 \\\n\t\tg7 "},
     };
+    // The Text and the Fido statements list their groups alike.
+    const std::vector<std::pair<std::string, std::vector<GroupList> CompiledFile::*>> statements{
+        {"Text", &CompiledFile::texts},
+        {"Fido", &CompiledFile::fidos},
+    };
     for (const Case& c : cases) {
         std::vector<std::string> groups;
         for (int i = 1; i <= c.groups; ++i) {
             groups.push_back("g" + std::to_string(i));
         }
-        CompiledFile text_file;
-        text_file.texts = {GroupList{.name = "C:\\T", .groups = groups}};
-        EXPECT_EQ(news_of(text_file), "Histcycle 0\n# there are " + std::to_string(c.groups) +
-                                          " newsgroups for this Text command\nText\t\tC:/T \\\n" + c.lines +
-                                          "\n\n\n\n\n")
-            << c.groups;
-        CompiledFile fido_file;
-        fido_file.fidos = {GroupList{.name = "F\\F", .groups = groups}};
-        EXPECT_EQ(news_of(fido_file), "Histcycle 0\n# there are " + std::to_string(c.groups) +
-                                          " newsgroups for this Fido command\nFido\t\tF/F \\\n" + c.lines +
-                                          "\n\n\n\n\n")
-            << c.groups;
+        for (const auto& [keyword, table] : statements) {
+            CompiledFile f;
+            f.*table = {GroupList{.name = "C:\\L", .groups = groups}};
+            EXPECT_EQ(news_of(f), "Histcycle 0\n# there are " + std::to_string(c.groups) + " newsgroups for this " +
+                                      keyword + " command\n" + keyword + "\t\tC:/L \\\n" + c.lines + "\n\n\n\n\n")
+                << keyword << " " << c.groups;
+        }
         if (c.groups > 0) {
             CompiledFile trash_file;
             trash_file.trash = groups;
@@ -118,12 +118,6 @@ TEST(News, ListNamesInPathFormButGroupsAndTrashNot)
                           "Trash \\\n\t\tt\\1 \n\n\n\n");
 }
 
-} // namespace
-} // namespace cfgshow::test
-
-namespace cfgshow::test {
-namespace {
-
 TEST(News, TablesLargerThanTheReadBuffer)
 {
     // More than 128 KiB of hosts and of trashed names, read in the listing's
@@ -145,8 +139,8 @@ TEST(News, TablesLargerThanTheReadBuffer)
     f.akas = {{.zone = 1, .net = 2, .node = 3, .point = 4}};
     f.expires = {fixture::Expire{.target = "e", .days = 1}};
     ExpectedBody expected;
-    expected.site =
-        "System\t\tUnknown\nBaud\t\t0\nNode\t\t0:0/0\nAka\t\t1:2/3.4\n\nNodeName\t\"\"   Fullname \"\"\n\n\n" + hosts;
+    expected.addresses = "System\t\tUnknown\nBaud\t\t0\nNode\t\t0:0/0\nAka\t\t1:2/3.4\n\n";
+    expected.hosts = hosts;
     expected.news = "Expire 1 \"e\"\nHistcycle 0\n" + trash + "\n\n\n\n";
     const Listed listed = list_fixture(f);
     EXPECT_EQ(body_of(listed.text), expected.text());

@@ -11,8 +11,6 @@ namespace {
 using fixture::CompiledFile;
 using fixture::Host;
 
-const std::string node_name_line = "NodeName\t\"\"   Fullname \"\"";
-
 TEST(Site, SystemTypeNames)
 {
     const std::vector<std::pair<std::int16_t, std::string>> cases{
@@ -24,46 +22,33 @@ TEST(Site, SystemTypeNames)
         CompiledFile f;
         f.system_type = type;
         ExpectedBody expected;
-        expected.site = "System\t\t" + name + "\nBaud\t\t0\nNode\t\t0:0/0\n\n" + node_name_line + "\n\n\n";
+        expected.addresses = "System\t\t" + name + "\nBaud\t\t0\nNode\t\t0:0/0\n\n";
         EXPECT_EQ(body_of(f), expected.text()) << type;
     }
 }
 
 TEST(Site, BaudNodeAndAkaAddresses)
 {
-    CompiledFile f;
-    f.baud = -1;
-    f.own_address = {.zone = 1, .net = 2, .node = 3, .point = -1};
-    f.akas = {{.zone = 4, .net = 5, .node = 6, .point = 0},
-              {.zone = 4, .net = 5, .node = 6, .point = 3},
-              {.zone = 4, .net = 5, .node = 6, .point = -1},
-              {.zone = 0, .net = 0, .node = 0, .point = 1}};
-    ExpectedBody expected;
-    expected.site = "System\t\tUnknown\nBaud\t\t-1\nNode\t\t1:2/3\nAka\t\t4:5/6\nAka\t\t4:5/6.3\nAka\t\t4:5/6\n"
-                    "Aka\t\t0:0/0.1\n\n" +
-                    node_name_line + "\n\n\n";
-    EXPECT_EQ(body_of(f), expected.text());
-}
-
-TEST(Site, NodePointAboveZero)
-{
-    CompiledFile f;
-    f.baud = 32767;
-    f.own_address = {.zone = 1, .net = 2, .node = 3, .point = 3};
-    ExpectedBody expected;
-    expected.site = "System\t\tUnknown\nBaud\t\t32767\nNode\t\t1:2/3.3\n\n" + node_name_line + "\n\n\n";
-    EXPECT_EQ(body_of(f), expected.text());
-}
-
-TEST(Site, NodeNameWithOneAlias)
-{
-    CompiledFile f;
-    f.node_name = "mixx";
-    f.node_aliases = {"gate"};
-    ExpectedBody expected;
-    expected.site = "System\t\tUnknown\nBaud\t\t0\nNode\t\t0:0/0\n\n"
-                    "NodeName\t\"mixx\"   Fullname \"\" \\\n\t\tAlias \"gate\"\n\n\n";
-    EXPECT_EQ(body_of(f), expected.text());
+    expect_part(&ExpectedBody::addresses,
+                {
+                    {"no points",
+                     [](CompiledFile& f) {
+                         f.baud = -1;
+                         f.own_address = {.zone = 1, .net = 2, .node = 3, .point = -1};
+                         f.akas = {{.zone = 4, .net = 5, .node = 6, .point = 0},
+                                   {.zone = 4, .net = 5, .node = 6, .point = 3},
+                                   {.zone = 4, .net = 5, .node = 6, .point = -1},
+                                   {.zone = 0, .net = 0, .node = 0, .point = 1}};
+                     },
+                     "System\t\tUnknown\nBaud\t\t-1\nNode\t\t1:2/3\nAka\t\t4:5/6\nAka\t\t4:5/6.3\nAka\t\t4:5/6\n"
+                     "Aka\t\t0:0/0.1\n\n"},
+                    {"node point above zero",
+                     [](CompiledFile& f) {
+                         f.baud = 32767;
+                         f.own_address = {.zone = 1, .net = 2, .node = 3, .point = 3};
+                     },
+                     "System\t\tUnknown\nBaud\t\t32767\nNode\t\t1:2/3.3\n\n"},
+                });
 }
 
 TEST(Site, QuotedTextsKeepBackslashesAndAreNotInPathForm)
@@ -77,35 +62,35 @@ TEST(Site, QuotedTextsKeepBackslashesAndAreNotInPathForm)
     f.bang_path = "C:\\BANG";
     f.smail_path = "C:\\SMAIL";
     ExpectedBody expected;
-    expected.site = "System\t\tUnknown\nBaud\t\t0\nNode\t\t0:0/0\n\nDomainName\t\"a\\b\"\n"
-                    "NodeName\t\"n\\m\"   Fullname \"F \"u\" \\\" \\\n\t\tAlias \"al\\ias\"\n\n"
-                    "Organization\t\"O\\rg\"\nBangPath\t\"C:\\BANG\"\nSMailPath\t\"C:\\SMAIL\"\n\n";
+    expected.node_name =
+        "DomainName\t\"a\\b\"\nNodeName\t\"n\\m\"   Fullname \"F \"u\" \\\" \\\n\t\tAlias \"al\\ias\"\n\n";
+    expected.paths = "Organization\t\"O\\rg\"\nBangPath\t\"C:\\BANG\"\nSMailPath\t\"C:\\SMAIL\"\n\n";
     EXPECT_EQ(body_of(f), expected.text());
 }
 
 TEST(Site, EachOptionalStatementAlone)
 {
-    const std::string top = "System\t\tUnknown\nBaud\t\t0\nNode\t\t0:0/0\n\n";
-    const std::string node = node_name_line + "\n\n";
-    struct Case {
-        void (*set)(CompiledFile&);
-        std::string site;
-    };
-    const std::vector<Case> cases{
-        {[](CompiledFile& f) { f.domain_name = "d"; }, top + "DomainName\t\"d\"\n" + node + "\n"},
-        {[](CompiledFile& f) { f.organization = "o"; }, top + node + "Organization\t\"o\"\n\n"},
-        {[](CompiledFile& f) { f.bang_path = "b"; }, top + node + "BangPath\t\"b\"\n\n"},
-        {[](CompiledFile& f) { f.smail_path = "s"; }, top + node + "SMailPath\t\"s\"\n\n"},
-        {[](CompiledFile& f) { f.node_name = "n"; }, top + "NodeName\t\"n\"   Fullname \"\"\n\n\n"},
-        {[](CompiledFile& f) { f.full_name = "F"; }, top + "NodeName\t\"\"   Fullname \"F\"\n\n\n"},
-    };
-    for (const Case& c : cases) {
-        CompiledFile f;
-        c.set(f);
-        ExpectedBody expected;
-        expected.site = c.site;
-        EXPECT_EQ(body_of(f), expected.text());
-    }
+    expect_part(&ExpectedBody::node_name,
+                {
+                    {"domain", [](CompiledFile& f) { f.domain_name = "d"; },
+                     "DomainName\t\"d\"\nNodeName\t\"\"   Fullname \"\"\n\n"},
+                    {"node name", [](CompiledFile& f) { f.node_name = "n"; }, "NodeName\t\"n\"   Fullname \"\"\n\n"},
+                    {"full name", [](CompiledFile& f) { f.full_name = "F"; }, "NodeName\t\"\"   Fullname \"F\"\n\n"},
+                    {"one alias",
+                     [](CompiledFile& f) {
+                         f.node_name = "mixx";
+                         f.node_aliases = {"gate"};
+                     },
+                     "NodeName\t\"mixx\"   Fullname \"\" \\\n\t\tAlias \"gate\"\n\n"},
+                });
+    // Each is followed by the blank line that always ends the paths.
+    expect_part(&ExpectedBody::paths,
+                {
+                    {"organization", [](CompiledFile& f) { f.organization = "o"; }, "Organization\t\"o\"\n"},
+                    {"bang path", [](CompiledFile& f) { f.bang_path = "b"; }, "BangPath\t\"b\"\n"},
+                    {"smail path", [](CompiledFile& f) { f.smail_path = "s"; }, "SMailPath\t\"s\"\n"},
+                },
+                "\n");
 }
 
 TEST(Site, FullWidthTextsEndAtTheEndOfTheirField)
@@ -121,10 +106,10 @@ TEST(Site, FullWidthTextsEndAtTheEndOfTheirField)
     f.organization = std::string(66, 'o');
     f.editor = "E";
     ExpectedBody expected;
-    expected.site = "System\t\tUnknown\nBaud\t\t0\nNode\t\t0:0/0\n\nDomainName\t\"" + std::string(40, 'd') +
-                    "\"\nNodeName\t\"" + std::string(40, 'n') + "\"   Fullname \"" + std::string(40, 'f') +
-                    "\"\n\nOrganization\t\"" + std::string(66, 'o') + "\"\nBangPath\t\"" + std::string(256, 'b') +
-                    "\"\nSMailPath\t\"" + std::string(256, 's') + "\"\n\n";
+    expected.node_name = "DomainName\t\"" + std::string(40, 'd') + "\"\nNodeName\t\"" + std::string(40, 'n') +
+                         "\"   Fullname \"" + std::string(40, 'f') + "\"\n\n";
+    expected.paths = "Organization\t\"" + std::string(66, 'o') + "\"\nBangPath\t\"" + std::string(256, 'b') +
+                     "\"\nSMailPath\t\"" + std::string(256, 's') + "\"\n\n";
     expected.dialling = "Editor\t\t\"E\"\n\n";
     EXPECT_EQ(body_of(f), expected.text());
 }
@@ -139,11 +124,11 @@ TEST(Site, FullWidthAliasAndHostTexts)
                     .aliases = {std::string(40, 'A')},
                     .sends = {std::string(40, 'S'), "t"}}};
     ExpectedBody expected;
-    expected.site = "System\t\tUnknown\nBaud\t\t0\nNode\t\t0:0/0\n\nNodeName\t\"\"   Fullname \"\" \\\n\t\tAlias \"" +
-                    std::string(40, 'a') + "\" \\\n\t\tAlias \"b\"\n\n\n# salt for this host is \"x\".\nUUCPHost\t\"" +
-                    std::string(40, 'h') + "\"   Fullname \"" + std::string(40, 'F') + "\" \\\n\t\tAlias \"" +
-                    std::string(40, 'A') + "\"\nSend\t\t\"" + std::string(40, 'h') + "\" " + std::string(40, 'S') +
-                    " t\n\n";
+    expected.node_name =
+        "NodeName\t\"\"   Fullname \"\" \\\n\t\tAlias \"" + std::string(40, 'a') + "\" \\\n\t\tAlias \"b\"\n\n";
+    expected.hosts = "# salt for this host is \"x\".\nUUCPHost\t\"" + std::string(40, 'h') + "\"   Fullname \"" +
+                     std::string(40, 'F') + "\" \\\n\t\tAlias \"" + std::string(40, 'A') + "\"\nSend\t\t\"" +
+                     std::string(40, 'h') + "\" " + std::string(40, 'S') + " t\n\n";
     EXPECT_EQ(body_of(f), expected.text());
 }
 
@@ -168,7 +153,7 @@ TEST(Site, HostFlags)
         CompiledFile f;
         f.hosts = {Host{.name = "h", .flags = flags, .salt = 's'}};
         ExpectedBody expected;
-        expected.site += "# salt for this host is \"s\".\nUUCPHost\t\"h\"" + keywords + "\n\n";
+        expected.hosts = "# salt for this host is \"s\".\nUUCPHost\t\"h\"" + keywords + "\n\n";
         EXPECT_EQ(body_of(f), expected.text()) << flags;
     }
 }
@@ -183,7 +168,7 @@ TEST(Site, HostsAreReadWithTheirListsInFileOrder)
         Host{.name = "four", .salt = '4'},
     };
     ExpectedBody expected;
-    expected.site += "# salt for this host is \"1\".\nUUCPHost\t\"one\"   Fullname \"One\" NEWS SMAIL \\\n"
+    expected.hosts = "# salt for this host is \"1\".\nUUCPHost\t\"one\"   Fullname \"One\" NEWS SMAIL \\\n"
                      "\t\tAlias \"o1\" \\\n\t\tAlias \"o2\"\nSend\t\t\"one\" s1\n\n"
                      "# salt for this host is \"2\".\nUUCPHost\t\"two\"\nSend\t\t\"two\" a b\n\n"
                      "# salt for this host is \"3\".\nUUCPHost\t\"three\" \\\n\t\tAlias \"t1\"\n\n"
@@ -196,7 +181,7 @@ TEST(Site, NegativeListCountsReadNothing)
     CompiledFile f;
     f.hosts = {Host{.name = "one", .salt = '1', .alias_count = -1, .send_count = -5}, Host{.name = "two", .salt = '2'}};
     ExpectedBody expected;
-    expected.site +=
+    expected.hosts =
         "# salt for this host is \"1\".\nUUCPHost\t\"one\"\n\n# salt for this host is \"2\".\nUUCPHost\t\"two\"\n\n";
     const Listed listed = list_fixture(f);
     EXPECT_EQ(body_of(listed.text), expected.text());
@@ -217,18 +202,12 @@ TEST(Site, EmptyTablesWithCountZeroOrLessAreNotRead)
     }
 }
 
-} // namespace
-} // namespace cfgshow::test
-
-namespace cfgshow::test {
-namespace {
-
 TEST(Site, TablesAreReadAtTheirOwnOffsetsWhateverTheOverlap)
 {
     // The Aka table over the start of the header and over file_size; the
     // NodeName alias table over the Trash table's names; the Name table over
     // the same names, read again from its own offset.
-    fixture::CompiledFile f;
+    CompiledFile f;
     f.trash = {"t1", "t2"};
     const auto trash_offset = static_cast<std::int32_t>(header_size);
     f.directory = {{Table::aka, {.count = 1, .offset = 0}},
@@ -236,19 +215,18 @@ TEST(Site, TablesAreReadAtTheirOwnOffsetsWhateverTheOverlap)
                    {Table::name, {.count = 1, .offset = trash_offset + 40}}};
     const Listed listed = list_fixture(f);
     ExpectedBody expected;
-    expected.site = "System\t\tUnknown\nBaud\t\t0\nNode\t\t0:0/0\nAka\t\t7:0/0\n\n"
-                    "NodeName\t\"\"   Fullname \"\" \\\n\t\tAlias \"t1\" \\\n\t\tAlias \"t2\"\n\n\n";
+    expected.addresses = "System\t\tUnknown\nBaud\t\t0\nNode\t\t0:0/0\nAka\t\t7:0/0\n\n";
+    expected.node_name = "NodeName\t\"\"   Fullname \"\" \\\n\t\tAlias \"t1\" \\\n\t\tAlias \"t2\"\n\n";
     expected.dialling = "Name\t\t\"t2\"\n\n\n";
     expected.news = "Histcycle 0\nTrash \\\n\t\tt1 t2 \n\n\n\n";
     EXPECT_EQ(body_of(listed.text), expected.text());
     EXPECT_TRUE(listed.result.listed_whole());
 
-    fixture::CompiledFile g;
+    CompiledFile g;
     g.directory = {{Table::aka, {.count = 2, .offset = 84}}};
     // file_size 1834 = 0x072A; then system_type, baud, histcycle 0; then own_address 0.
     expected = ExpectedBody{};
-    expected.site = "System\t\tUnknown\nBaud\t\t0\nNode\t\t0:0/0\nAka\t\t1834:0/0\nAka\t\t0:0/0\n\n"
-                    "NodeName\t\"\"   Fullname \"\"\n\n\n";
+    expected.addresses = "System\t\tUnknown\nBaud\t\t0\nNode\t\t0:0/0\nAka\t\t1834:0/0\nAka\t\t0:0/0\n\n";
     EXPECT_EQ(body_of(g), expected.text());
 }
 
