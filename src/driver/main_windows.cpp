@@ -28,10 +28,12 @@ std::string utf8_from_wide(const wchar_t* wide)
 int wmain(int argc, wchar_t** argv)
 {
     std::vector<std::string> names;
+    names.reserve(static_cast<std::size_t>(argc));
     for (int i = 1; i < argc; ++i) {
         names.push_back(utf8_from_wide(argv[i]));
     }
     std::vector<const char*> pointers;
+    pointers.reserve(names.size());
     for (const std::string& name : names) {
         pointers.push_back(name.c_str());
     }

@@ -47,9 +47,10 @@ public:
     {
         return read_fully(into, [&](std::span<std::uint8_t> rest, std::size_t done) {
             const std::uint64_t at = offset + done;
+            // Windows gives the offset of a read its place in a union.
             OVERLAPPED position{};
-            position.Offset = static_cast<DWORD>(at & 0xFFFFFFFFU);
-            position.OffsetHigh = static_cast<DWORD>(at >> 32U);
+            position.Offset = static_cast<DWORD>(at & 0xFFFFFFFFU); // NOLINT(cppcoreguidelines-pro-type-union-access)
+            position.OffsetHigh = static_cast<DWORD>(at >> 32U);    // NOLINT(cppcoreguidelines-pro-type-union-access)
             return read(rest, &position);
         });
     }

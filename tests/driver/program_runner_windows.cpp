@@ -180,11 +180,11 @@ struct FedPipe::Feeder {
     }
 };
 
-FedPipe::FedPipe(const std::filesystem::path&, std::string bytes) : feeder_(std::make_unique<Feeder>())
+FedPipe::FedPipe(const std::filesystem::path& /*directory*/, std::string bytes) : feeder_(std::make_unique<Feeder>())
 {
     static std::atomic<int> pipes{0};
     feeder_->name =
-        "\\\\.\\pipe\\cfgshow-test-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++pipes);
+        R"(\\.\pipe\cfgshow-test-)" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++pipes);
     feeder_->bytes = std::move(bytes);
     feeder_->pipe = CreateNamedPipeW(wide(feeder_->name).c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1,
                                      1U << 16U, 0, 0, nullptr);

@@ -1,0 +1,20 @@
+# Checks that a Windows program imports only DLLs that every Windows machine
+# has, so that it runs as it is, copied alone.
+#   cmake -DOBJDUMP=... -DPROGRAM=... -P windows_dlls_check.cmake
+cmake_minimum_required(VERSION 3.25)
+set(system_dlls kernel32.dll msvcrt.dll ntdll.dll advapi32.dll user32.dll shell32.dll)
+execute_process(COMMAND "${OBJDUMP}" -p "${PROGRAM}" OUTPUT_VARIABLE headers RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${OBJDUMP} cannot read ${PROGRAM}: ${status}")
+endif()
+string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${headers}")
+if(NOT imports)
+    message(FATAL_ERROR "${PROGRAM} imports no DLL at all; is it a Windows program?")
+endif()
+foreach(import IN LISTS imports)
+    string(REPLACE "DLL Name: " "" dll "${import}")
+    string(TOLOWER "${dll}" dll)
+    if(NOT dll IN_LIST system_dlls)
+        message(FATAL_ERROR "${PROGRAM} needs ${dll}, which Windows does not have")
+    endif()
+endforeach()
