@@ -6,7 +6,8 @@ namespace cfgshow {
 
 namespace {
 
-constexpr std::string_view version = "1.23";
+// The build defines it from the version of the CMake project.
+constexpr std::string_view version = CFGSHOW_VERSION;
 constexpr std::string_view release = "released";
 
 // The compiler fixes both at build time; it takes them from

@@ -16,8 +16,9 @@
 namespace cfgshow::test {
 namespace {
 
-const std::string banner_pattern = "cfgshow: version 1\\.23 released, compiled [A-Z][a-z]{2} [ 0-9]\\d \\d{4} at "
-                                   "\\d{2}:\\d{2}:\\d{2}\n[^\n]+\n[^\n]+\n\n";
+const std::string banner_pattern =
+    "cfgshow: version " CFGSHOW_VERSION_PATTERN " released, compiled [A-Z][a-z]{2} [ 0-9]\\d \\d{4} at "
+    "\\d{2}:\\d{2}:\\d{2}\n[^\n]+\n[^\n]+\n\n";
 
 std::string current_test_name()
 {

@@ -1,0 +1,75 @@
+# The hardening Debian builds its programs with on amd64 (dpkg-buildflags
+# with hardening=+all, and the stack clash and control-flow protection that
+# dpkg 1.22 adds), for the optimised builds: the program reads files from
+# anywhere. _FORTIFY_SOURCE=3 also checks sizes known only at run time.
+#
+#   cfgshow_harden(target...)
+#
+# Each flag is kept only when the compiler or linker takes it without a
+# warning, so that other compilers and targets build as before. The sanitizer
+# and fuzzing builds are left alone: their instrumentation does the checking
+# there, and _FORTIFY_SOURCE would hide calls from AddressSanitizer.
+
+include(CheckCXXCompilerFlag)
+include(CheckLinkerFlag)
+
+# Sets out_var to the flags among the rest that the compiler (kind COMPILE)
+# or the linker (kind LINK) accepts, each tried with those accepted before it
+# (-Werror=format-security needs -Wformat). A flag that only warns would break
+# a build with warnings as errors, so each is tried with -Werror.
+function(cfgshow_accepted_flags out_var kind)
+    set(accepted)
+    foreach(flag IN LISTS ARGN)
+        string(MAKE_C_IDENTIFIER "CFGSHOW_${kind}${flag}" known)
+        if(kind STREQUAL "COMPILE")
+            list(JOIN accepted " " CMAKE_REQUIRED_FLAGS)
+            string(PREPEND CMAKE_REQUIRED_FLAGS "-Werror ")
+            check_cxx_compiler_flag("${flag}" ${known})
+        else()
+            set(CMAKE_REQUIRED_FLAGS -Werror)
+            set(CMAKE_REQUIRED_LINK_OPTIONS ${accepted})
+            check_linker_flag(CXX "${flag}" ${known})
+        endif()
+        if(${known})
+            list(APPEND accepted "${flag}")
+        endif()
+    endforeach()
+    set(${out_var} "${accepted}" PARENT_SCOPE)
+endfunction()
+
+function(cfgshow_harden)
+    if(CFGSHOW_SANITIZE OR CFGSHOW_FUZZ)
+        return()
+    endif()
+
+    set(compile_flags -fstack-clash-protection -fcf-protection -Wformat -Werror=format-security)
+    set(link_flags)
+    # MinGW-w64 takes the stack protector from a DLL the program would then
+    # need beside it, and its fortified functions from the same library.
+    if(NOT WIN32)
+        list(APPEND compile_flags -fstack-protector-strong)
+    endif()
+    # Position-independent code, read-only relocations and immediate binding
+    # are properties of ELF executables.
+    if(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF")
+        list(APPEND compile_flags -fPIE)
+        list(APPEND link_flags -pie LINKER:-z,relro LINKER:-z,now)
+    endif()
+    cfgshow_accepted_flags(compile_flags COMPILE ${compile_flags})
+    cfgshow_accepted_flags(link_flags LINK ${link_flags})
+    # The C library fortifies only optimised code, and warns about the rest.
+    # A compiler that defines _FORTIFY_SOURCE already would warn about a
+    # second definition, hence the -U.
+    if(NOT WIN32)
+        list(APPEND compile_flags -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3)
+    endif()
+
+    set(optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
+    foreach(target IN LISTS ARGN)
+        target_compile_options(${target} PRIVATE "$<${optimised}:${compile_flags}>")
+        get_target_property(type ${target} TYPE)
+        if(type STREQUAL "EXECUTABLE")
+            target_link_options(${target} PRIVATE "$<${optimised}:${link_flags}>")
+        endif()
+    endforeach()
+endfunction()

@@ -1,0 +1,105 @@
+# Installing, the Debian package and the source tarball.
+#
+#   cmake --install build/release      the program and its manual page
+#   cd build/release && cpack          the Debian package
+#   cd build/release && cpack --config CPackSourceConfig.cmake
+#                                      the source tarball
+
+include(GNUInstallDirs)
+include(DebianDocs)
+
+# Directories made by an installation get these modes whatever the umask, so
+# that two package builds agree.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+configure_file(cfgshow.1.in cfgshow.1 @ONLY)
+
+# Only the program and its manual page are installed; the generators and the
+# fuzzing helpers are for development.
+install(TARGETS cfgshow RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/cfgshow.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT manual)
+# Stripping (cmake --install --strip, and every package) also drops the
+# compiler's identification and notes, as Debian's own tools do.
+if(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF" AND CMAKE_STRIP)
+    install(CODE "
+        if(CMAKE_INSTALL_DO_STRIP)
+            execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:cfgshow>\"
+                            COMMAND_ERROR_IS_FATAL ANY)
+        endif()"
+        COMPONENT program)
+endif()
+
+# Written into the CPack configuration files as they are, without a second
+# round of CMake escapes.
+set(CPACK_VERBATIM_VARIABLES ON)
+set(CPACK_PACKAGE_NAME cfgshow)
+set(CPACK_PACKAGE_VENDOR "the cfgshow authors")
+# The project has no mailing address: .invalid is reserved for names that can
+# never resolve (RFC 2606), so this one cannot reach a stranger.
+set(CPACK_PACKAGE_CONTACT "cfgshow authors <authors@cfgshow.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "list compiled UUCP/FidoNet gateway control files as text")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+    "cfgshow reads the compiled binary control files of a mail and news gateway\n"
+    "between UUCP and FidoNet and writes each back as the statements of the\n"
+    "control language, after a comment block describing the file and its tables.\n"
+    "Use it to see what a gateway really runs, to compare two configurations or\n"
+    "to recover a lost control file.")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_STRIP_FILES ON)
+
+# The Debian package: the program, its manual page compressed, and the
+# changelog and copyright file that Debian's policy asks of every package.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    set(debian_dir ${CMAKE_CURRENT_BINARY_DIR}/debian)
+    cfgshow_write_debian_changelog(${PROJECT_SOURCE_DIR}/NEWS.md ${PROJECT_VERSION} "${CPACK_PACKAGE_CONTACT}"
+                                   ${debian_dir}/changelog)
+    cfgshow_write_debian_copyright(${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/packaging/copyright.in
+                                   ${debian_dir}/copyright)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/NEWS.md
+                                                                  ${PROJECT_SOURCE_DIR}/LICENSE)
+
+    # gzip -9n, as Debian wants it: the best compression, and no name or time
+    # stamp in the header.
+    find_program(CFGSHOW_GZIP gzip REQUIRED)
+    file(MAKE_DIRECTORY ${debian_dir}/man)
+    add_custom_command(OUTPUT ${debian_dir}/man/cfgshow.1.gz ${debian_dir}/changelog.gz
+        COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_BINARY_DIR}/cfgshow.1 ${debian_dir}/man/cfgshow.1
+        COMMAND ${CFGSHOW_GZIP} -9nkf ${debian_dir}/man/cfgshow.1 ${debian_dir}/changelog
+        DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/cfgshow.1 ${debian_dir}/changelog
+        VERBATIM)
+    add_custom_target(cfgshow_debian_docs ALL DEPENDS ${debian_dir}/man/cfgshow.1.gz ${debian_dir}/changelog.gz)
+
+    # A plain installation leaves these out; the package takes them instead of
+    # the manual component.
+    install(FILES ${debian_dir}/man/cfgshow.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+            COMPONENT debian EXCLUDE_FROM_ALL)
+    install(FILES ${debian_dir}/changelog.gz ${debian_dir}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR}
+            COMPONENT debian EXCLUDE_FROM_ALL)
+    install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+            RENAME ${PROJECT_NAME} COMPONENT debian EXCLUDE_FROM_ALL)
+    set(CPACK_INSTALL_CMAKE_PROJECTS
+        ${CMAKE_CURRENT_BINARY_DIR} ${PROJECT_NAME} program /
+        ${CMAKE_CURRENT_BINARY_DIR} ${PROJECT_NAME} debian /)
+
+    set(CPACK_GENERATOR DEB)
+    set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+    set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+    set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+    set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
+    # dpkg-shlibdeps works the dependencies out from the libraries the program links.
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+endif()
+
+# The source tarball: what a build and its tests need, and nothing of the
+# development tools (CI, formatting, analysis) or of a working copy.
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION})
+string(REGEX REPLACE "([][+.*?^$()|\\])" "\\\\\\1" source_dir_pattern "${PROJECT_SOURCE_DIR}")
+set(CPACK_SOURCE_IGNORE_FILES
+    "^${source_dir_pattern}/(\\.git|\\.ci|scripts|build|out)/"
+    "^${source_dir_pattern}/(\\.gitignore|\\.gitattributes|\\.clang-format|\\.clang-tidy|\\.cppcheck-suppressions|\\.editorconfig)$"
+    "/compile_commands\\.json$" "\\.swp$")
+
+include(CPack)
