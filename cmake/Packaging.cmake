@@ -16,9 +16,28 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 configure_file(cfgshow.1.in cfgshow.1 @ONLY)
 
 # Only the program and its manual page are installed; the generators and the
-# fuzzing helpers are for development.
-install(TARGETS cfgshow RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/cfgshow.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT manual)
+# fuzzing helpers are for development. On Windows everything goes into one
+# folder, with the manual page rendered as HTML, as it is read there.
+if(WIN32)
+    install(TARGETS cfgshow RUNTIME DESTINATION . COMPONENT program)
+    install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION . COMPONENT manual)
+    install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt COMPONENT manual)
+    find_program(CFGSHOW_MANDOC mandoc)
+    if(CFGSHOW_MANDOC)
+        add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/cfgshow.html
+            COMMAND ${CMAKE_COMMAND} -DMANDOC=${CFGSHOW_MANDOC} -DPAGE=${CMAKE_CURRENT_BINARY_DIR}/cfgshow.1
+                    -DHTML=${CMAKE_CURRENT_BINARY_DIR}/cfgshow.html -P ${PROJECT_SOURCE_DIR}/cmake/RenderManual.cmake
+            DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/cfgshow.1 ${PROJECT_SOURCE_DIR}/cmake/RenderManual.cmake
+            VERBATIM)
+        add_custom_target(cfgshow_manual_html ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/cfgshow.html)
+        install(FILES ${CMAKE_CURRENT_BINARY_DIR}/cfgshow.html DESTINATION . COMPONENT manual)
+    else()
+        message(STATUS "The Windows package leaves out the manual page: mandoc, which renders it, was not found")
+    endif()
+else()
+    install(TARGETS cfgshow RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
+    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/cfgshow.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT manual)
+endif()
 # Stripping (cmake --install --strip, and every package) also drops the
 # compiler's identification and notes, as Debian's own tools do.
 if(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF" AND CMAKE_STRIP)
@@ -90,6 +109,12 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
     # dpkg-shlibdeps works the dependencies out from the libraries the program links.
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+endif()
+
+# The Windows package: a ZIP of the one folder, which runs where it is
+# unpacked (cpack --preset windows).
+if(WIN32)
+    set(CPACK_GENERATOR ZIP)
 endif()
 
 # The source tarball: what a build and its tests need, and nothing of the
