@@ -183,8 +183,7 @@ struct FedPipe::Feeder {
 FedPipe::FedPipe(const std::filesystem::path& /*directory*/, std::string bytes) : feeder_(std::make_unique<Feeder>())
 {
     static std::atomic<int> pipes{0};
-    feeder_->name =
-        R"(\\.\pipe\cfgshow-test-)" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++pipes);
+    feeder_->name = R"(\\.\pipe\cfgshow-test-)" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++pipes);
     feeder_->bytes = std::move(bytes);
     feeder_->pipe = CreateNamedPipeW(wide(feeder_->name).c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1,
                                      1U << 16U, 0, 0, nullptr);
