@@ -36,11 +36,15 @@ void write_all(int fd, std::string_view bytes)
     }
 }
 
-// Makes `fd` the descriptor `target` of the child, or ends the child.
+// Makes `fd` the descriptor `target` of the child, or ends the child. A
+// descriptor opened for the purpose is closed once it has been placed.
 void place(int fd, int target)
 {
     if (fd < 0 || ::dup2(fd, target) < 0) {
         ::_exit(127);
+    }
+    if (fd > STDERR_FILENO) {
+        ::close(fd);
     }
 }
 
@@ -75,12 +79,10 @@ ProgramRun run_program(const std::vector<std::string>& arguments, const std::fil
     const pid_t child = ::fork();
     if (child == 0) {
         std::signal(SIGPIPE, SIG_DFL);
-        if (options.stdin_closed) {
-            ::close(STDIN_FILENO);
-        } else if (options.stdin_bytes) {
-            place(stdin_pipe[0], STDIN_FILENO);
-        } else if (!options.stdin_path.empty()) {
-            place(::open(options.stdin_path.c_str(), O_RDONLY), STDIN_FILENO);
+        for (const int fd : {stdin_pipe[1], stdout_pipe[0]}) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
         }
         if (options.stdout_pipe_bytes) {
             place(stdout_pipe[1], STDOUT_FILENO);
@@ -89,10 +91,14 @@ ProgramRun run_program(const std::vector<std::string>& arguments, const std::fil
         }
         place(options.stderr_to_stdout ? STDOUT_FILENO : ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644),
               STDERR_FILENO);
-        for (const int fd : {stdin_pipe[0], stdin_pipe[1], stdout_pipe[0], stdout_pipe[1]}) {
-            if (fd > STDERR_FILENO) {
-                ::close(fd);
-            }
+        // Standard input last, so that no descriptor opened above takes the
+        // place of a closed one.
+        if (options.stdin_closed) {
+            ::close(STDIN_FILENO);
+        } else if (options.stdin_bytes) {
+            place(stdin_pipe[0], STDIN_FILENO);
+        } else if (!options.stdin_path.empty()) {
+            place(::open(options.stdin_path.c_str(), O_RDONLY), STDIN_FILENO);
         }
         if (::chdir(directory.c_str()) != 0) {
             ::_exit(127);
