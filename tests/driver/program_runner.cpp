@@ -27,6 +27,22 @@ std::string in_text_convention(std::string_view text)
 #endif
 }
 
+CapturedStreams captured_streams(const std::filesystem::path& directory, const RunOptions& options)
+{
+    return {.out = options.stdout_path.empty() ? directory / "stdout.txt" : options.stdout_path,
+            .err = directory / "stderr.txt"};
+}
+
+void read_captured(ProgramRun& run, const RunOptions& options, const CapturedStreams& streams)
+{
+    if (options.stdout_path.empty() && !options.stdout_pipe_bytes) {
+        run.out = read_file(streams.out);
+    }
+    if (!options.stderr_to_stdout) {
+        run.err = read_file(streams.err);
+    }
+}
+
 std::filesystem::path scratch_directory(const std::string& test_name)
 {
     const std::filesystem::path directory = std::filesystem::path(CFGSHOW_TEST_TMPDIR) / test_name;

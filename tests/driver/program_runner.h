@@ -63,6 +63,15 @@ private:
     std::unique_ptr<Feeder> feeder_;
 };
 
+// For the two forms of run_program: the files that standard output and
+// standard error go to when they are captured, and their reading afterwards.
+struct CapturedStreams {
+    std::filesystem::path out;
+    std::filesystem::path err;
+};
+CapturedStreams captured_streams(const std::filesystem::path& directory, const RunOptions& options);
+void read_captured(ProgramRun& run, const RunOptions& options, const CapturedStreams& streams);
+
 // Text as the program writes it on this system: on Windows every newline
 // byte is written as CR LF.
 std::string in_text_convention(std::string_view text);

@@ -57,8 +57,7 @@ ProgramRun run_program(const std::vector<std::string>& arguments, const std::fil
     // the tests; the child gets the default action back.
     std::signal(SIGPIPE, SIG_IGN);
 
-    const std::filesystem::path out_path = options.stdout_path.empty() ? directory / "stdout.txt" : options.stdout_path;
-    const std::filesystem::path err_path = directory / "stderr.txt";
+    const CapturedStreams streams = captured_streams(directory, options);
 
     std::vector<std::string> command{CFGSHOW_EMULATOR};
     command.emplace_back(CFGSHOW_BINARY);
@@ -87,9 +86,10 @@ ProgramRun run_program(const std::vector<std::string>& arguments, const std::fil
         if (options.stdout_pipe_bytes) {
             place(stdout_pipe[1], STDOUT_FILENO);
         } else {
-            place(::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
+            place(::open(streams.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
         }
-        place(options.stderr_to_stdout ? STDOUT_FILENO : ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644),
+        place(options.stderr_to_stdout ? STDOUT_FILENO
+                                       : ::open(streams.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644),
               STDERR_FILENO);
         // Standard input last, so that no descriptor opened above takes the
         // place of a closed one.
@@ -138,12 +138,7 @@ ProgramRun run_program(const std::vector<std::string>& arguments, const std::fil
     } else if (WIFSIGNALED(status)) {
         run.signal = WTERMSIG(status);
     }
-    if (options.stdout_path.empty() && !options.stdout_pipe_bytes) {
-        run.out = read_file(out_path);
-    }
-    if (!options.stderr_to_stdout) {
-        run.err = read_file(err_path);
-    }
+    read_captured(run, options, streams);
     return run;
 }
 

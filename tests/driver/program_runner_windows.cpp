@@ -70,8 +70,7 @@ ProgramRun run_program(const std::vector<std::string>& arguments, const std::fil
         ADD_FAILURE() << "Windows has no name for standard input; skip the test there";
         return {};
     }
-    const std::filesystem::path out_path = options.stdout_path.empty() ? directory / "stdout.txt" : options.stdout_path;
-    const std::filesystem::path err_path = directory / "stderr.txt";
+    const CapturedStreams streams = captured_streams(directory, options);
     const std::filesystem::path program(CFGSHOW_BINARY);
 
     std::wstring command_line = quoted(program.wstring());
@@ -94,9 +93,9 @@ ProgramRun run_program(const std::vector<std::string>& arguments, const std::fil
         }
         SetHandleInformation(pipe_reader, HANDLE_FLAG_INHERIT, 0);
     } else {
-        stdout_handle = output_file(out_path);
+        stdout_handle = output_file(streams.out);
     }
-    HANDLE stderr_handle = options.stderr_to_stdout ? stdout_handle : output_file(err_path);
+    HANDLE stderr_handle = options.stderr_to_stdout ? stdout_handle : output_file(streams.err);
 
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
@@ -144,12 +143,7 @@ ProgramRun run_program(const std::vector<std::string>& arguments, const std::fil
     if (measured && memory.PeakWorkingSetSize > 0) {
         run.peak_memory_kib = static_cast<std::int64_t>(memory.PeakWorkingSetSize / 1024);
     }
-    if (options.stdout_path.empty() && !options.stdout_pipe_bytes) {
-        run.out = read_file(out_path);
-    }
-    if (!options.stderr_to_stdout) {
-        run.err = read_file(err_path);
-    }
+    read_captured(run, options, streams);
     return run;
 }
 

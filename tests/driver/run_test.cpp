@@ -105,26 +105,15 @@ struct Files {
     }
 };
 
-// A sink that fails every write with `error` after `good_writes` writes.
+// A sink on which every write fails with `error`.
 class FailingSink final : public OutputSink {
 public:
-    FailingSink(int error, int good_writes) : error_(error), good_writes_(good_writes) {}
+    explicit FailingSink(int error) : error_(error) {}
 
-    int write(std::string_view text) override
-    {
-        if (good_writes_ == 0) {
-            return error_;
-        }
-        --good_writes_;
-        text_.append(text);
-        return 0;
-    }
-    [[nodiscard]] const std::string& text() const { return text_; }
+    int write(std::string_view /*text*/) override { return error_; }
 
 private:
     int error_;
-    int good_writes_;
-    std::string text_;
 };
 
 struct RunResult {
@@ -177,34 +166,32 @@ TEST(Run, BannerGoesOutBeforeTheFirstListingWhereBothStreamsShareAFile)
     EXPECT_NE(after_banner(shared.text()).rfind("#\n# GOOD.SYS is", 0), std::string::npos) << shared.text();
 }
 
-TEST(Run, FailedWriteIsReportedOnceAndEndsTheRun)
+TEST(Run, FailedWriteEndsTheRunAndIsReportedUnlessTheReaderHasGone)
 {
-    Files files;
-    files.entries["a.sys"] = {.bytes = valid_bytes()};
-    files.entries["b.sys"] = {.bytes = valid_bytes()};
-    FailingSink out_sink(ENOSPC, 0);
-    StringSink err_sink;
-    TextWriter out(out_sink);
-    TextWriter err(err_sink);
-    const std::vector<const char*> names{"a.sys", "b.sys"};
-    EXPECT_EQ(run(names, files.opener(), out, err), 1);
-    EXPECT_EQ(after_banner(err_sink.text()),
-              "cfgshow: error writing standard output: " + std::string(std::strerror(ENOSPC)) + "\n");
-    EXPECT_EQ(files.opened, std::vector<std::string>{"a.sys"});
-}
-
-TEST(Run, ReaderThatHasGoneEndsTheRunWithoutAWord)
-{
-    Files files;
-    files.entries["a.sys"] = {.bytes = valid_bytes()};
-    FailingSink out_sink(EPIPE, 0);
-    StringSink err_sink;
-    TextWriter out(out_sink);
-    TextWriter err(err_sink);
-    const std::vector<const char*> names{"a.sys", "a.sys"};
-    EXPECT_EQ(run(names, files.opener(), out, err), 1);
-    EXPECT_EQ(after_banner(err_sink.text()), "");
-    EXPECT_EQ(files.opened.size(), 1U);
+    struct Case {
+        int error;
+        std::string diagnostic;
+    };
+    // A reader that has gone needs no word, as SIGPIPE would say none.
+    const std::vector<Case> cases{
+        {ENOSPC, "cfgshow: error writing standard output: " + std::string(std::strerror(ENOSPC)) + "\n"},
+        {EIO, "cfgshow: error writing standard output: " + std::string(std::strerror(EIO)) + "\n"},
+        {EPIPE, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        Files files;
+        files.entries["a.sys"] = {.bytes = valid_bytes()};
+        files.entries["b.sys"] = {.bytes = valid_bytes()};
+        FailingSink out_sink(c.error);
+        StringSink err_sink;
+        TextWriter out(out_sink);
+        TextWriter err(err_sink);
+        const std::vector<const char*> names{"a.sys", "b.sys"};
+        EXPECT_EQ(run(names, files.opener(), out, err), 1);
+        EXPECT_EQ(after_banner(err_sink.text()), c.diagnostic);
+        EXPECT_EQ(files.opened, std::vector<std::string>{"a.sys"});
+    }
 }
 
 TEST(Run, InputThatCannotSeekIsListedAsAFileOfItsBytes)
