@@ -2,11 +2,12 @@
 // the exit status, which stream gets what, and input that cannot seek. The
 // expected texts are in the system's convention for the ends of lines.
 
-#include "driver/check_file.h"
+#include "driver/input_file.h"
 #include "driver/program_runner.h"
 #include "driver/run.h"
 #include "fixture/compiled_file_builder.h"
 #include "fixture/example_file.h"
+#include "listing/listing_support.h"
 
 #include <gtest/gtest.h>
 
@@ -28,17 +29,6 @@ std::string current_test_name()
 
 // A file name given in UTF-8, also where the system's own encoding is another.
 std::filesystem::path path_of(std::string_view utf8) { return {std::u8string(utf8.begin(), utf8.end())}; }
-
-// What the listing writer writes for `bytes` in memory, shown as `name`.
-std::string listing_of(const std::vector<std::uint8_t>& bytes, std::string_view name)
-{
-    MemorySource source(bytes);
-    StringSink sink;
-    TextWriter out(sink);
-    check_and_list(source, name, out);
-    out.flush();
-    return sink.text();
-}
 
 class Cli : public ::testing::Test {
 protected:
@@ -186,7 +176,7 @@ TEST_F(Cli, EveryNewlineIsWrittenInTheSystemsConventionFieldsIncluded)
 
     const ProgramRun run = run_program({"lines.sys"}, dir);
     EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(run.out, in_text_convention(listing_of(bytes, "LINES.SYS")));
+    EXPECT_EQ(run.out, in_text_convention(list_bytes(bytes, "LINES.SYS").text));
     EXPECT_NE(run.out.find(in_text_convention("# salt for this host is \"\n\".\n")), std::string::npos);
 }
 
