@@ -30,10 +30,10 @@ std::wstring wide_from_utf8(const char* text)
 
 class WindowsFile final : public InputFile {
 public:
-    explicit WindowsFile(HANDLE handle)
-        : handle_(handle),
-          can_seek_(GetFileType(handle) != FILE_TYPE_PIPE && GetFileType(handle) != FILE_TYPE_CHAR)
+    explicit WindowsFile(HANDLE handle) : handle_(handle)
     {
+        const DWORD type = GetFileType(handle);
+        can_seek_ = type != FILE_TYPE_PIPE && type != FILE_TYPE_CHAR;
     }
     WindowsFile(const WindowsFile&) = delete;
     WindowsFile& operator=(const WindowsFile&) = delete;
@@ -80,7 +80,7 @@ private:
     }
 
     HANDLE handle_;
-    bool can_seek_;
+    bool can_seek_ = true;
 };
 
 // The error number that strerror() describes, for the failures a write of
