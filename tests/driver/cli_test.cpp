@@ -3,6 +3,7 @@
 // expected texts are in the system's convention for the ends of lines.
 
 #include "driver/input_file.h"
+#include "driver/outcome_files.h"
 #include "driver/program_runner.h"
 #include "driver/run.h"
 #include "fixture/compiled_file_builder.h"
@@ -257,37 +258,6 @@ TEST_F(Cli, FirstFileOpensWhenStandardInputIsClosed)
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(run.out.rfind("#\n# GOOD.SYS is a revision 7", 0), 0U) << run.out;
 #endif
-}
-
-// Files of every outcome, each listed from a regular file and from input that
-// cannot seek: the listings, diagnostics and statuses must agree.
-std::vector<std::pair<std::string, std::vector<std::uint8_t>>> files_of_every_outcome()
-{
-    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> files;
-    files.emplace_back("example", fixture::example_file().build());
-    files.emplace_back("empty input", std::vector<std::uint8_t>{});
-    files.emplace_back("short header", std::vector<std::uint8_t>(1833, 7));
-    fixture::CompiledFile revision6;
-    revision6.revision = 6;
-    files.emplace_back("revision 6", revision6.build());
-    fixture::CompiledFile too_long = fixture::example_file();
-    too_long.file_size = static_cast<std::int32_t>(too_long.build().size() + 1);
-    files.emplace_back("shorter than its file_size", too_long.build());
-    fixture::CompiledFile cut_header = fixture::example_file();
-    cut_header.file_size = 0;
-    std::vector<std::uint8_t> cut_tables = cut_header.build();
-    cut_tables.resize(cut_tables.size() - 50);
-    files.emplace_back("tables cut short", cut_tables);
-    return files;
-}
-
-// The name a run shows, taken out so that runs under two names compare.
-std::string without(std::string text, const std::string& name)
-{
-    for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at)) {
-        text.replace(at, name.size(), "NAME");
-    }
-    return text;
 }
 
 TEST_F(Cli, PipeIsListedAsAFileOfItsBytes)

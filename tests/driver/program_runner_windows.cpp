@@ -51,12 +51,14 @@ std::wstring quoted(const std::wstring& argument)
     return result;
 }
 
+// Handles made with these are inherited by the child.
+SECURITY_ATTRIBUTES inherited{.nLength = sizeof(SECURITY_ATTRIBUTES),
+                              .lpSecurityDescriptor = nullptr,
+                              .bInheritHandle = TRUE};
+
 // An inheritable handle on a file that the child writes.
 HANDLE output_file(const std::filesystem::path& path)
 {
-    SECURITY_ATTRIBUTES inherited{.nLength = sizeof(SECURITY_ATTRIBUTES),
-                                  .lpSecurityDescriptor = nullptr,
-                                  .bInheritHandle = TRUE};
     return CreateFileW(path.wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
@@ -79,9 +81,6 @@ ProgramRun run_program(const std::vector<std::string>& arguments, const std::fil
         command_line += quoted(wide(argument));
     }
 
-    SECURITY_ATTRIBUTES inherited{.nLength = sizeof(SECURITY_ATTRIBUTES),
-                                  .lpSecurityDescriptor = nullptr,
-                                  .bInheritHandle = TRUE};
     HANDLE stdin_handle = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     HANDLE pipe_reader = INVALID_HANDLE_VALUE;

@@ -5,6 +5,7 @@
 
 #include "driver/check_file.h"
 #include "driver/input_file.h"
+#include "driver/outcome_files.h"
 #include "driver/run.h"
 #include "fixture/compiled_file_builder.h"
 #include "fixture/example_file.h"
@@ -14,7 +15,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <map>
-#include <regex>
 
 namespace cfgshow::test {
 namespace {
@@ -196,23 +196,7 @@ TEST(Run, FailedWriteEndsTheRunAndIsReportedUnlessTheReaderHasGone)
 
 TEST(Run, InputThatCannotSeekIsListedAsAFileOfItsBytes)
 {
-    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> cases;
-    cases.emplace_back("whole", valid_bytes());
-    cases.emplace_back("empty", std::vector<std::uint8_t>{});
-    cases.emplace_back("short header", std::vector<std::uint8_t>(100, 7));
-    fixture::CompiledFile revision6;
-    revision6.revision = 6;
-    cases.emplace_back("revision 6", revision6.build());
-    std::vector<std::uint8_t> short_file = valid_bytes();
-    short_file.pop_back();
-    cases.emplace_back("one byte short of its file_size", short_file);
-    fixture::CompiledFile unsized = fixture::example_file();
-    unsized.file_size = 0;
-    std::vector<std::uint8_t> cut = unsized.build();
-    cut.resize(cut.size() - 100);
-    cases.emplace_back("tables cut short", cut);
-
-    for (const auto& [what, bytes] : cases) {
+    for (const auto& [what, bytes] : files_of_every_outcome()) {
         for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{1} << 20U}) {
             SCOPED_TRACE(what + ", read " + std::to_string(piece) + " bytes at a time");
             Files files;
@@ -220,8 +204,8 @@ TEST(Run, InputThatCannotSeekIsListedAsAFileOfItsBytes)
             files.entries["pipe"] = {.bytes = bytes, .can_seek = false, .piece = piece};
             const RunResult from_file = run_over(files, {"file.sys"});
             const RunResult from_pipe = run_over(files, {"pipe"});
-            EXPECT_EQ(std::regex_replace(from_pipe.out, std::regex("PIPE"), "FILE.SYS"), from_file.out);
-            EXPECT_EQ(std::regex_replace(from_pipe.err, std::regex("PIPE"), "FILE.SYS"), from_file.err);
+            EXPECT_EQ(without(from_pipe.out, "PIPE"), without(from_file.out, "FILE.SYS"));
+            EXPECT_EQ(without(from_pipe.err, "PIPE"), without(from_file.err, "FILE.SYS"));
             EXPECT_EQ(from_pipe.status, from_file.status);
         }
     }
