@@ -1,6 +1,6 @@
 #pragma once
 
-#include "listing/text_writer.h"
+#include "output/text_writer.h"
 
 #include <string_view>
 

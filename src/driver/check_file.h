@@ -7,7 +7,7 @@
 #include "format/byte_source.h"
 #include "format/byte_stream.h"
 #include "listing/list_file.h"
-#include "listing/text_writer.h"
+#include "output/text_writer.h"
 
 #include <cstdint>
 #include <string_view>

@@ -3,7 +3,7 @@
 // The lines that report failures on standard error, one line a failure.
 
 #include "driver/check_file.h"
-#include "listing/text_writer.h"
+#include "output/text_writer.h"
 
 #include <string_view>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "driver/input_file.h"
-#include "listing/text_writer.h"
+#include "output/text_writer.h"
 
 #include <span>
 #include <string>

@@ -6,7 +6,7 @@
 // else in the program includes a header of the system.
 
 #include "driver/input_file.h"
-#include "listing/text_writer.h"
+#include "output/text_writer.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 // The program's files and standard streams on Windows.
 
 #include "driver/system.h"
-#include "listing/crlf_sink.h"
+#include "output/crlf_sink.h"
 
 #include <windows.h>
 

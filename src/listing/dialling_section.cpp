@@ -1,7 +1,7 @@
 // Editor, the Name table, the modem and dialling strings, the FidoAlias table
 // and the Forward table.
 
-#include "listing/sections.h"
+#include "listing/table_reader.h"
 #include "listing/text_helpers.h"
 
 #include <array>

@@ -1,4 +1,4 @@
-#include "listing/sections.h"
+#include "listing/table_reader.h"
 
 #include <array>
 #include <utility>

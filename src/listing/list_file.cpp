@@ -1,6 +1,6 @@
 #include "listing/list_file.h"
 
-#include "listing/sections.h"
+#include "listing/table_reader.h"
 
 namespace cfgshow {
 

@@ -5,7 +5,7 @@
 
 #include "format/byte_stream.h"
 #include "format/records.h"
-#include "listing/text_writer.h"
+#include "output/text_writer.h"
 
 #include <bitset>
 #include <string_view>

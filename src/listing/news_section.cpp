@@ -1,7 +1,7 @@
 // Expire, Histcycle, the Text and Fido tables with their newsgroups, Trash,
 // and the end of the listing.
 
-#include "listing/sections.h"
+#include "listing/table_reader.h"
 #include "listing/text_helpers.h"
 
 namespace cfgshow {

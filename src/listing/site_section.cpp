@@ -1,7 +1,7 @@
 // System, Baud, Node, Aka, DomainName, NodeName with its aliases, the
 // Organization and UUCP paths, and every UUCP host with its Send line.
 
-#include "listing/sections.h"
+#include "listing/table_reader.h"
 #include "listing/text_helpers.h"
 
 #include <array>

@@ -3,7 +3,7 @@
 // Text helpers shared by the sections of a listing.
 
 #include "format/records.h"
-#include "listing/text_writer.h"
+#include "output/text_writer.h"
 
 #include <algorithm>
 #include <cstddef>

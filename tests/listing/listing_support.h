@@ -8,7 +8,7 @@
 #include "driver/diagnostics.h"
 #include "fixture/compiled_file_builder.h"
 #include "format/byte_source.h"
-#include "listing/text_writer.h"
+#include "output/text_writer.h"
 
 #include <gtest/gtest.h>
 

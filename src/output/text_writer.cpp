@@ -1,4 +1,4 @@
-#include "listing/text_writer.h"
+#include "output/text_writer.h"
 
 #include <algorithm>
 

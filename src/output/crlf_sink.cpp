@@ -1,4 +1,4 @@
-#include "listing/crlf_sink.h"
+#include "output/crlf_sink.h"
 
 namespace cfgshow {
 

@@ -1,7 +1,7 @@
 // The line ends of Windows: every newline byte written as CR LF, and nothing
 // else changed.
 
-#include "listing/crlf_sink.h"
+#include "output/crlf_sink.h"
 
 #include <gtest/gtest.h>
 

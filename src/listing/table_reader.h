@@ -8,7 +8,7 @@
 #include "format/byte_stream.h"
 #include "format/records.h"
 #include "listing/list_file.h"
-#include "listing/text_writer.h"
+#include "output/text_writer.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -5,7 +5,7 @@
 // in text mode writes it. A newline byte from a field of the compiled file
 // is no exception.
 
-#include "listing/text_writer.h"
+#include "output/text_writer.h"
 
 #include <string>
 #include <string_view>
