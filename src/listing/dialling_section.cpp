@@ -1,7 +1,7 @@
 // Editor, the Name table, the modem and dialling strings, the FidoAlias table
 // and the Forward table.
 
-#include "listing/table_reader.h"
+#include "listing/sections.h"
 #include "listing/text_helpers.h"
 
 #include <array>
@@ -36,7 +36,7 @@ void write_fido_alias(TextWriter& out, const FidoAliasRecord& alias)
     out.put('\n');
 }
 
-void write_forward(TextWriter& out, const ForwardRecord& forward, InlineLists& lists)
+void write_forward(TextWriter& out, const ForwardRecord& forward, InlineListReader& lists)
 {
     write_count_comment(out, forward.address_count, "addresses", "Forward");
     out.put("Forward ");
@@ -91,8 +91,9 @@ void write_dialling_statements(Listing& listing)
         out.put('\n');
     }
 
-    listing.list_entries(Table::forward, decode_forward,
-                         [&](const ForwardRecord& forward, InlineLists& lists) { write_forward(out, forward, lists); });
+    listing.list_entries(Table::forward, decode_forward, [&](const ForwardRecord& forward, InlineListReader& lists) {
+        write_forward(out, forward, lists);
+    });
 }
 
 } // namespace cfgshow

@@ -1,7 +1,7 @@
 // Gateway, the gateway's paths, the Attach table, Save, Orphans, BBSFiles and
 // the Arc options.
 
-#include "listing/table_reader.h"
+#include "listing/sections.h"
 #include "listing/text_helpers.h"
 
 #include <array>

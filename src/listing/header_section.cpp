@@ -1,4 +1,4 @@
-#include "listing/table_reader.h"
+#include "listing/sections.h"
 
 #include <array>
 #include <utility>

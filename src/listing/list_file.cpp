@@ -1,6 +1,6 @@
 #include "listing/list_file.h"
 
-#include "listing/table_reader.h"
+#include "listing/sections.h"
 
 namespace cfgshow {
 

@@ -1,7 +1,7 @@
 // Expire, Histcycle, the Text and Fido tables with their newsgroups, Trash,
 // and the end of the listing.
 
-#include "listing/table_reader.h"
+#include "listing/sections.h"
 #include "listing/text_helpers.h"
 
 namespace cfgshow {
@@ -23,7 +23,7 @@ void put_group_separator(TextWriter& out, std::int64_t position, std::int64_t to
 void write_group_lists(Listing& listing, Table table, std::string_view keyword)
 {
     TextWriter& out = listing.out();
-    listing.list_entries(table, decode_group_list, [&](const GroupListRecord& list, InlineLists& lists) {
+    listing.list_entries(table, decode_group_list, [&](const GroupListRecord& list, InlineListReader& lists) {
         write_count_comment(out, list.group_count, "newsgroups", keyword);
         out.put(keyword);
         out.put("\t\t");

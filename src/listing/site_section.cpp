@@ -1,7 +1,7 @@
 // System, Baud, Node, Aka, DomainName, NodeName with its aliases, the
 // Organization and UUCP paths, and every UUCP host with its Send line.
 
-#include "listing/table_reader.h"
+#include "listing/sections.h"
 #include "listing/text_helpers.h"
 
 #include <array>
@@ -18,7 +18,7 @@ std::string_view system_type_name(std::int16_t system_type)
     return system_type >= 1 && system_type <= 7 ? names.at(static_cast<std::size_t>(system_type)) : names[0];
 }
 
-void write_uucp_host(TextWriter& out, const UucpHostRecord& host, InlineLists& lists)
+void write_uucp_host(TextWriter& out, const UucpHostRecord& host, InlineListReader& lists)
 {
     out.put("# salt for this host is \"");
     out.put(static_cast<char>(host.salt & 0xFF));
@@ -93,8 +93,9 @@ void write_site_statements(Listing& listing)
     write_quoted_statement(out, "SMailPath\t", header.smail_path.view());
     out.put('\n');
 
-    listing.list_entries(Table::uucp_host, decode_uucp_host,
-                         [&](const UucpHostRecord& host, InlineLists& lists) { write_uucp_host(out, host, lists); });
+    listing.list_entries(Table::uucp_host, decode_uucp_host, [&](const UucpHostRecord& host, InlineListReader& lists) {
+        write_uucp_host(out, host, lists);
+    });
 }
 
 } // namespace cfgshow

@@ -1,9 +1,8 @@
 #pragma once
 
-// The sections of a listing, written by list_file one after the other, and
-// the table reading they share. Every table is read through Listing, which
-// keeps each read inside the file and marks a table cut where it runs past
-// the end; the sections only write what they are given.
+// The table reading that the sections of a listing share. Every table is read
+// through Listing, which keeps each read inside the file and marks a table cut
+// where it runs past the end; the sections only write what they are given.
 
 #include "format/byte_stream.h"
 #include "format/records.h"
@@ -25,9 +24,9 @@ static_assert(address_piece_limit <= ByteStream::largest_take);
 // the entry was written, so an element is missing only when the file shrank,
 // or a read failed, after its size was measured. The list then ends at the
 // missing element, and so do its entry and its table.
-class InlineLists {
+class InlineListReader {
 public:
-    explicit InlineLists(ByteStream& stream) : stream_(stream) {}
+    explicit InlineListReader(ByteStream& stream) : stream_(stream) {}
 
     // Calls visit(name, index) for each of `count` name fields; false when
     // one was missing, and the writer of the entry then writes nothing more.
@@ -122,7 +121,7 @@ public:
             return;
         }
         seek_table(ref);
-        InlineLists lists(stream_);
+        InlineListReader lists(stream_);
         for (std::int32_t index = 0; index < ref.count; ++index) {
             const auto bytes = stream_.take<Size>();
             const std::optional<Record> record = bytes ? std::optional<Record>(decode(*bytes)) : std::nullopt;
@@ -153,11 +152,5 @@ private:
     TextWriter& out_;
     CutTables cut_;
 };
-
-void write_listing_header(std::string_view name, const CompiledHeader& header, TextWriter& out);
-void write_site_statements(Listing& listing);
-void write_dialling_statements(Listing& listing);
-void write_gateway_statements(Listing& listing);
-void write_news_statements(Listing& listing);
 
 } // namespace cfgshow

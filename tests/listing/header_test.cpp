@@ -2,7 +2,7 @@
 // which writes a raw byte.
 
 #include "listing/listing_support.h"
-#include "listing/table_reader.h"
+#include "listing/sections.h"
 
 #include <gtest/gtest.h>
 
