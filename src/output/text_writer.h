@@ -99,8 +99,6 @@ public:
     // Hands everything buffered to the sink; false once the sink has failed.
     bool flush();
 
-    [[nodiscard]] bool failed() const { return error_ != 0; }
-
     // The system's error number of the write that failed, or 0.
     [[nodiscard]] int error() const { return error_; }
 

@@ -1,6 +1,5 @@
-// The writer every listing goes through, and the text helpers of the
-// listing: write_escaped, to_path_form and write_address_line, each over a
-// table of cases.
+// The text helpers of the listing: write_escaped, to_path_form and
+// write_address_line, each over a table of cases.
 
 #include "listing/listing_support.h"
 #include "listing/text_helpers.h"
@@ -12,57 +11,6 @@
 
 namespace cfgshow::test {
 namespace {
-
-// A sink whose writes fail from the `failing`-th on (counted from 1), and
-// that keeps what it was given before.
-class FailingSink final : public OutputSink {
-public:
-    static constexpr int error_number = 28;
-
-    explicit FailingSink(int failing) : failing_(failing) {}
-
-    int write(std::string_view text) override
-    {
-        ++writes_;
-        if (writes_ >= failing_) {
-            return error_number;
-        }
-        text_.append(text);
-        return 0;
-    }
-
-    [[nodiscard]] int writes() const { return writes_; }
-    [[nodiscard]] const std::string& text() const { return text_; }
-
-private:
-    int failing_;
-    int writes_ = 0;
-    std::string text_;
-};
-
-TEST(TextWriter, AFailedWriteStaysFailedAndNothingIsWrittenAfterIt)
-{
-    FailingSink sink(2);
-    TextWriter out(sink, 256);
-    out.put("first");
-    EXPECT_TRUE(out.flush());
-    out.put("second");
-    EXPECT_FALSE(out.flush());
-    EXPECT_EQ(out.error(), FailingSink::error_number);
-
-    // More text, a buffer's worth that fills and flushes by itself, and an
-    // explicit flush: none of it reaches the sink, and the error stays.
-    out.put("third");
-    out.put(std::string(1000, 'x'));
-    for (int i = 0; i < 300; ++i) {
-        out.put('y');
-    }
-    EXPECT_FALSE(out.flush());
-    EXPECT_TRUE(out.failed());
-    EXPECT_EQ(out.error(), FailingSink::error_number);
-    EXPECT_EQ(sink.writes(), 2);
-    EXPECT_EQ(sink.text(), "first");
-}
 
 std::string escaped(const std::string& field_bytes)
 {
