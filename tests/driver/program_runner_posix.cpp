@@ -7,14 +7,12 @@
 
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace cfgshow::test {
@@ -142,30 +140,14 @@ ProgramRun run_program(const std::vector<std::string>& arguments, const std::fil
     return run;
 }
 
-// The FIFO is opened for writing without blocking, again and again until a
-// reader has it open, so that the feeder can be stopped when nobody came.
+// The FIFO is fed by a process of its own, not by a thread: a program that
+// forks while another of its threads runs is a weak spot of user-mode
+// emulators such as qemu-user, whose child can then hang for good. The
+// feeder waits in open() for a reader and is killed when the pipe goes,
+// whether or not anybody came.
 struct FedPipe::Feeder {
     std::string name;
-    std::string bytes;
-    std::atomic<bool> stop{false};
-    std::thread thread;
-
-    void feed()
-    {
-        int fd = -1;
-        while (fd < 0 && !stop) {
-            fd = ::open(name.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (fd < 0) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-        }
-        if (fd < 0) {
-            return;
-        }
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-        write_all(fd, bytes);
-        ::close(fd);
-    }
+    pid_t process = -1;
 };
 
 FedPipe::FedPipe(const std::filesystem::path& directory, std::string bytes) : feeder_(std::make_unique<Feeder>())
@@ -173,19 +155,30 @@ FedPipe::FedPipe(const std::filesystem::path& directory, std::string bytes) : fe
     std::signal(SIGPIPE, SIG_IGN);
     static std::atomic<int> pipes{0};
     feeder_->name = (directory / ("fed-pipe-" + std::to_string(++pipes))).string();
-    feeder_->bytes = std::move(bytes);
     if (::mkfifo(feeder_->name.c_str(), 0600) != 0) {
         ADD_FAILURE() << "mkfifo " << feeder_->name << ": " << std::strerror(errno);
         return;
     }
-    feeder_->thread = std::thread([feeder = feeder_.get()] { feeder->feed(); });
+    feeder_->process = ::fork();
+    if (feeder_->process == 0) {
+        const int fd = ::open(feeder_->name.c_str(), O_WRONLY);
+        if (fd >= 0) {
+            write_all(fd, bytes);
+        }
+        ::_exit(0);
+    }
+    if (feeder_->process < 0) {
+        ADD_FAILURE() << "fork: " << std::strerror(errno);
+    }
 }
 
 FedPipe::~FedPipe()
 {
-    feeder_->stop = true;
-    if (feeder_->thread.joinable()) {
-        feeder_->thread.join();
+    if (feeder_->process > 0) {
+        ::kill(feeder_->process, SIGKILL);
+        int status = 0;
+        while (::waitpid(feeder_->process, &status, 0) < 0 && errno == EINTR) {
+        }
     }
     ::unlink(feeder_->name.c_str());
 }
