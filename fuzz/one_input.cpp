@@ -35,12 +35,13 @@ void list_one_input(std::span<const std::uint8_t> bytes)
 {
     const Listed small = list_through(bytes, 1);
     const Listed large = list_through(bytes, ByteStream::default_capacity);
-    if (small.out != large.out || small.err != large.err || small.result.check != large.result.check ||
+    if (small.out != large.out || small.err != large.err || small.result.outcome != large.result.outcome ||
         small.result.cut != large.result.cut) {
         std::abort();
     }
     // A listing that passed its checks always ends with its closing newlines.
-    if (large.result.check == FileCheck::listed && !large.out.ends_with("\n\n\n")) {
+    if ((large.result.outcome == Outcome::listed || large.result.outcome == Outcome::tables_cut) &&
+        !large.out.ends_with("\n\n\n")) {
         std::abort();
     }
 }

@@ -3,36 +3,39 @@
 #include "format/read_header.h"
 
 #include <memory>
+#include <optional>
 
 namespace cfgshow {
 
 FileResult check_and_list(ByteSource& source, std::string_view shown_name, TextWriter& out, std::size_t read_buffer)
 {
-    const HeaderRead read = read_header(source);
-    switch (read.status) {
-    case HeaderStatus::truncated: return {.check = FileCheck::header_truncated, .cut = {}};
-    case HeaderStatus::wrong_revision: return {.check = FileCheck::wrong_revision, .cut = {}};
-    case HeaderStatus::ok: break;
+    const std::optional<CompiledHeader> header = read_header(source);
+    if (!header) {
+        return {.outcome = Outcome::header_truncated, .cut = {}};
+    }
+    if (header->revision != expected_revision) {
+        return {.outcome = Outcome::wrong_revision, .cut = {}};
     }
     const auto size = source.size();
     if (!size) {
-        return {.check = FileCheck::size_unknown, .cut = {}};
+        return {.outcome = Outcome::size_unknown, .cut = {}};
     }
     // The real size is compared as a 64-bit value, so that a file of 2 GiB or
     // more is never taken for a short one; a file_size of 0 or less passes.
-    if (read.header.file_size > 0 && *size < static_cast<std::uint64_t>(read.header.file_size)) {
-        return {.check = FileCheck::file_truncated, .cut = {}};
+    if (header->file_size > 0 && *size < static_cast<std::uint64_t>(header->file_size)) {
+        return {.outcome = Outcome::file_truncated, .cut = {}};
     }
     ByteStream stream(source, *size, read_buffer);
     stream.seek(header_size);
-    return {.check = FileCheck::listed, .cut = list_file(stream, shown_name, read.header, out)};
+    const CutTables cut = list_file(stream, shown_name, *header, out);
+    return {.outcome = cut.any() ? Outcome::tables_cut : Outcome::listed, .cut = cut};
 }
 
 FileResult open_and_list(const OpenInput& open, const char* name, std::string_view shown_name, TextWriter& out)
 {
     std::unique_ptr<InputFile> file = open(name);
     if (!file) {
-        return {.check = FileCheck::open_failed, .cut = {}};
+        return {.outcome = Outcome::open_failed, .cut = {}};
     }
     if (file->can_seek()) {
         return check_and_list(*file, shown_name, out);
@@ -42,7 +45,7 @@ FileResult open_and_list(const OpenInput& open, const char* name, std::string_vi
     const auto bytes = read_whole(*file, unseekable_input_limit);
     file.reset();
     if (!bytes) {
-        return {.check = FileCheck::unseekable_too_long, .cut = {}};
+        return {.outcome = Outcome::unseekable_too_long, .cut = {}};
     }
     MemorySource memory(*bytes);
     return check_and_list(memory, shown_name, out);

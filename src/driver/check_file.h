@@ -4,6 +4,7 @@
 // the fuzzer both run a file's bytes through check_and_list.
 
 #include "driver/input_file.h"
+#include "driver/outcome.h"
 #include "format/byte_source.h"
 #include "format/byte_stream.h"
 #include "listing/list_file.h"
@@ -14,22 +15,11 @@
 
 namespace cfgshow {
 
-// What became of a named file, in the order the checks are made.
-enum class FileCheck : std::uint8_t {
-    listed,
-    open_failed,
-    unseekable_too_long,
-    header_truncated,
-    wrong_revision,
-    size_unknown,
-    file_truncated,
-};
-
 struct FileResult {
-    FileCheck check = FileCheck::listed;
-    CutTables cut; // tables that ran past the end of a listed file
+    Outcome outcome = Outcome::listed;
+    CutTables cut; // the tables that ran past the end of a listed file
 
-    [[nodiscard]] bool listed_whole() const { return check == FileCheck::listed && cut.none(); }
+    [[nodiscard]] bool listed_whole() const { return outcome == Outcome::listed; }
 };
 
 // Reads the header, applies the checks in their order and, when all pass,

@@ -2,77 +2,77 @@
 
 #include "driver/banner.h"
 #include "driver/input_file.h"
+#include "driver/outcome.h"
 #include "format/records.h"
 
 #include <cstring>
 
 namespace cfgshow {
 
+namespace {
+
+// Every diagnostic line begins with the program's name.
 void begin_diagnostic(TextWriter& err)
 {
     err.put(program_name);
     err.put(": ");
 }
 
+// What the {fields} of a diagnostic stand for, where the line has them.
+struct DiagnosticValues {
+    std::string_view name;
+    std::string_view table;
+    std::string_view reason;
+};
+
+void write_diagnostic(TextWriter& err, std::string_view diagnostic, const DiagnosticValues& values)
+{
+    begin_diagnostic(err);
+    for (std::size_t open = diagnostic.find('{'); open != std::string_view::npos; open = diagnostic.find('{')) {
+        err.put(diagnostic.substr(0, open));
+        const std::size_t close = diagnostic.find('}', open);
+        const std::string_view field = diagnostic.substr(open + 1, close - open - 1);
+        if (field == "name") {
+            err.put(values.name);
+        } else if (field == "table") {
+            err.put(values.table);
+        } else if (field == "revision") {
+            err.put_decimal(expected_revision);
+        } else if (field == "unseekable limit") {
+            err.put_decimal(static_cast<std::int32_t>(unseekable_input_limit >> 20U));
+        } else {
+            err.put(values.reason);
+        }
+        diagnostic.remove_prefix(close + 1);
+    }
+    err.put(diagnostic);
+    err.put('\n');
+}
+
+} // namespace
+
 void report_result(TextWriter& err, std::string_view shown_name, const FileResult& result)
 {
-    switch (result.check) {
-    case FileCheck::listed:
-        for (std::size_t table = 0; table < table_count; ++table) {
-            if (result.cut.test(table)) {
-                begin_diagnostic(err);
-                err.put(shown_name);
-                err.put(": the ");
-                err.put(table_name(static_cast<Table>(table)));
-                err.put(" table runs past the end of the file.\n");
-            }
+    const std::string_view diagnostic = diagnostic_of(result.outcome);
+    if (diagnostic.empty()) {
+        return;
+    }
+    if (result.outcome != Outcome::tables_cut) {
+        write_diagnostic(err, diagnostic, {.name = shown_name, .table = {}, .reason = {}});
+        return;
+    }
+    for (std::size_t table = 0; table < table_count; ++table) {
+        if (result.cut.test(table)) {
+            write_diagnostic(err, diagnostic,
+                             {.name = shown_name, .table = table_name(static_cast<Table>(table)), .reason = {}});
         }
-        return;
-    case FileCheck::open_failed:
-        begin_diagnostic(err);
-        err.put("unable to fopen ");
-        err.put(shown_name);
-        err.put('\n');
-        return;
-    case FileCheck::unseekable_too_long:
-        begin_diagnostic(err);
-        err.put(shown_name);
-        err.put(" cannot seek and is longer than ");
-        err.put_decimal(static_cast<std::int32_t>(unseekable_input_limit >> 20U));
-        err.put(" MiB.\n");
-        return;
-    case FileCheck::header_truncated:
-        begin_diagnostic(err);
-        err.put(shown_name);
-        err.put(" sys header is truncated.\n");
-        return;
-    case FileCheck::wrong_revision:
-        begin_diagnostic(err);
-        err.put(shown_name);
-        err.put(" is not a revision ");
-        err.put_decimal(expected_revision);
-        err.put(" kestal.sys file.\n");
-        return;
-    case FileCheck::size_unknown:
-        begin_diagnostic(err);
-        err.put("unable to fstat() ");
-        err.put(shown_name);
-        err.put(".\n");
-        return;
-    case FileCheck::file_truncated:
-        begin_diagnostic(err);
-        err.put(shown_name);
-        err.put(" has been truncated.\n");
-        return;
     }
 }
 
 void report_output_error(TextWriter& err, int error)
 {
-    begin_diagnostic(err);
-    err.put("error writing standard output: ");
-    err.put(std::strerror(error));
-    err.put('\n');
+    const DiagnosticValues values{.name = {}, .table = {}, .reason = std::strerror(error)};
+    write_diagnostic(err, output_error_diagnostic, values);
 }
 
 } // namespace cfgshow

@@ -1,6 +1,7 @@
 #pragma once
 
-// The lines that report failures on standard error, one line a failure.
+// The lines that report failures on standard error, one line a failure; their
+// texts are the rows of outcome.h.
 
 #include "driver/check_file.h"
 #include "output/text_writer.h"
@@ -8,9 +9,6 @@
 #include <string_view>
 
 namespace cfgshow {
-
-// Begins a diagnostic line with the program's name, as every one begins.
-void begin_diagnostic(TextWriter& err);
 
 // Writes the diagnostics of one file's result, a line for each failure, and
 // nothing for a file that was listed whole.

@@ -3,20 +3,12 @@
 #include "format/byte_source.h"
 #include "format/records.h"
 
+#include <optional>
+
 namespace cfgshow {
 
-enum class HeaderStatus : std::uint8_t {
-    ok,
-    truncated,      // fewer than header_size bytes could be read
-    wrong_revision, // the revision is not 7 as a 32-bit value
-};
-
-struct HeaderRead {
-    HeaderStatus status = HeaderStatus::truncated;
-    CompiledHeader header;
-};
-
-// Reads and decodes the header at the start of the data.
-HeaderRead read_header(ByteSource& source);
+// Reads and decodes the header at the start of the data; nothing when fewer
+// than header_size bytes could be read.
+std::optional<CompiledHeader> read_header(ByteSource& source);
 
 } // namespace cfgshow

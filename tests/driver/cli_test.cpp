@@ -262,7 +262,7 @@ TEST_F(Cli, FirstFileOpensWhenStandardInputIsClosed)
 
 TEST_F(Cli, PipeIsListedAsAFileOfItsBytes)
 {
-    for (const auto& [what, bytes] : files_of_every_outcome()) {
+    for (const auto& [what, outcome, bytes] : files_of_every_outcome()) {
         SCOPED_TRACE(what);
         write_file(dir / "file.sys", bytes);
         const ProgramRun from_file = run_program({"file.sys"}, dir);
@@ -279,7 +279,7 @@ TEST_F(Cli, StandardInputFromAPipeIsListedAsFromTheFile)
 #ifdef _WIN32
     GTEST_SKIP() << "Windows has no name for standard input";
 #else
-    for (const auto& [what, bytes] : files_of_every_outcome()) {
+    for (const auto& [what, outcome, bytes] : files_of_every_outcome()) {
         SCOPED_TRACE(what);
         write_file(dir / "file.sys", bytes);
         const ProgramRun redirected = run_program({"/dev/stdin"}, dir, {.stdin_path = dir / "file.sys"});

@@ -196,7 +196,7 @@ TEST(Run, FailedWriteEndsTheRunAndIsReportedUnlessTheReaderHasGone)
 
 TEST(Run, InputThatCannotSeekIsListedAsAFileOfItsBytes)
 {
-    for (const auto& [what, bytes] : files_of_every_outcome()) {
+    for (const auto& [what, outcome, bytes] : files_of_every_outcome()) {
         for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{1} << 20U}) {
             SCOPED_TRACE(what + ", read " + std::to_string(piece) + " bytes at a time");
             Files files;

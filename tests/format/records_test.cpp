@@ -176,18 +176,20 @@ TEST(Records, AddressPieceLosesItsNewlineAndEndsAtItsFirstNul)
     }
 }
 
-TEST(Records, HeaderReadTellsTruncatedFromWrongRevision)
+TEST(Records, HeaderReadNeedsTheWholeHeaderAndKeepsTheRevisionAs32Bits)
 {
     std::vector<std::uint8_t> bytes = fixture::CompiledFile{}.build();
     MemorySource whole(bytes);
-    EXPECT_EQ(read_header(whole).status, HeaderStatus::ok);
+    ASSERT_TRUE(read_header(whole).has_value());
+    EXPECT_EQ(read_header(whole)->revision, 7);
 
     MemorySource short_by_one(std::span<const std::uint8_t>(bytes).first(header_size - 1));
-    EXPECT_EQ(read_header(short_by_one).status, HeaderStatus::truncated);
+    EXPECT_FALSE(read_header(short_by_one).has_value());
 
     bytes[2] = 1; // 07 00 01 00: low word 7, high word 1
     MemorySource high_word(bytes);
-    EXPECT_EQ(read_header(high_word).status, HeaderStatus::wrong_revision);
+    ASSERT_TRUE(read_header(high_word).has_value());
+    EXPECT_EQ(read_header(high_word)->revision, 0x00010007);
 }
 
 TEST(ByteStream, TakesNothingPastTheEnd)

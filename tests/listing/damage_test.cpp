@@ -114,7 +114,7 @@ TEST(Damage, EntryThatDoesNotLieWholeIsNotListedAndEndsItsTable)
         ExpectedBody expected;
         expected.*c.part = c.written;
         EXPECT_EQ(body_of(listed.text), expected.text()) << c.what;
-        EXPECT_EQ(listed.result.check, FileCheck::listed) << c.what;
+        EXPECT_EQ(listed.result.outcome, Outcome::tables_cut) << c.what;
         EXPECT_EQ(listed.result.cut, cut_of({c.table})) << c.what;
     }
 }
@@ -247,17 +247,6 @@ TEST(Damage, TablesThatYieldNoEntryWriteNoBlankLineOrStatement)
     }
 }
 
-TEST(Damage, DriverReportsTheCutTable)
-{
-    FileResult result;
-    result.cut = cut_of({Table::uucp_host, Table::trash});
-    EXPECT_EQ(report_of(result, "KESTAL.SYS"),
-              "cfgshow: KESTAL.SYS: the UucpHost table runs past the end of the file.\n"
-              "cfgshow: KESTAL.SYS: the Trash table runs past the end of the file.\n");
-    EXPECT_FALSE(result.listed_whole());
-    EXPECT_EQ(report_of(FileResult{}), "");
-}
-
 // --- The rich file cut at every length ---------------------------------
 
 std::size_t forward_size(const Forward& forward)
@@ -313,7 +302,7 @@ std::pair<CompiledFile, CutTables> entries_before(const CompiledFile& full, std:
 {
     std::vector<std::uint8_t> bytes = full.build();
     MemorySource source(bytes);
-    const CompiledHeader header = read_header(source).header;
+    const CompiledHeader header = *read_header(source);
     CompiledFile kept = full;
     CutTables cut;
     for (std::size_t t = 0; t < table_count; ++t) {
@@ -363,7 +352,7 @@ std::pair<CompiledFile, CutTables> entries_before(const CompiledFile& full, std:
 std::string list_with_capacity(const std::vector<std::uint8_t>& bytes, std::size_t capacity, CutTables& cut)
 {
     MemorySource source(bytes);
-    const CompiledHeader header = read_header(source).header;
+    const CompiledHeader header = *read_header(source);
     ByteStream stream(source, bytes.size(), capacity);
     stream.seek(header_size);
     return written_by([&](TextWriter& out) { cut = list_file(stream, "TEST.SYS", header, out); }, 64);
@@ -376,8 +365,8 @@ TEST(Damage, RichFileCutAtEveryLengthLosesOnlyWholeEntries)
     const std::string full_block = comment_block_of(list_bytes(cut_file(full, size)).text);
     for (std::size_t length = header_size; length <= size; ++length) {
         const Listed listed = list_bytes(cut_file(full, length));
-        ASSERT_EQ(listed.result.check, FileCheck::listed) << length;
         const auto [kept, cut] = entries_before(full, length);
+        ASSERT_EQ(listed.result.outcome, cut.any() ? Outcome::tables_cut : Outcome::listed) << length;
         EXPECT_EQ(comment_block_of(listed.text), full_block) << length;
         EXPECT_EQ(body_of(listed.text), body_of(kept)) << length;
         EXPECT_EQ(listed.result.cut, cut) << length;

@@ -1,0 +1,93 @@
+// The diagnostic of each outcome a file can have, and the files of the tests
+// that list a file of each outcome.
+
+#include "driver/check_file.h"
+#include "driver/diagnostics.h"
+#include "driver/outcome.h"
+#include "driver/outcome_files.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+namespace cfgshow::test {
+namespace {
+
+std::string report_of(const FileResult& result, std::string_view name)
+{
+    StringSink sink;
+    TextWriter err(sink);
+    report_result(err, name, result);
+    err.flush();
+    return sink.text();
+}
+
+CutTables cut_of(std::initializer_list<Table> tables)
+{
+    CutTables cut;
+    for (const Table table : tables) {
+        cut.set(static_cast<std::size_t>(table));
+    }
+    return cut;
+}
+
+TEST(Diagnostics, EachOutcomeHasItsOwnLine)
+{
+    struct Case {
+        Outcome outcome;
+        CutTables cut;
+        std::string written;
+    };
+    // One case for each outcome, in the order of the enum.
+    const std::array<Case, outcome_count> cases{{
+        {Outcome::listed, {}, ""},
+        {Outcome::tables_cut, cut_of({Table::uucp_host, Table::trash}),
+         "cfgshow: KESTAL.SYS: the UucpHost table runs past the end of the file.\n"
+         "cfgshow: KESTAL.SYS: the Trash table runs past the end of the file.\n"},
+        {Outcome::open_failed, {}, "cfgshow: unable to fopen KESTAL.SYS\n"},
+        {Outcome::unseekable_too_long, {}, "cfgshow: KESTAL.SYS cannot seek and is longer than 64 MiB.\n"},
+        {Outcome::header_truncated, {}, "cfgshow: KESTAL.SYS sys header is truncated.\n"},
+        {Outcome::wrong_revision, {}, "cfgshow: KESTAL.SYS is not a revision 7 kestal.sys file.\n"},
+        {Outcome::size_unknown, {}, "cfgshow: unable to fstat() KESTAL.SYS.\n"},
+        {Outcome::file_truncated, {}, "cfgshow: KESTAL.SYS has been truncated.\n"},
+    }};
+    for (std::size_t index = 0; index < cases.size(); ++index) {
+        const Case& c = cases.at(index);
+        ASSERT_EQ(c.outcome, static_cast<Outcome>(index)) << "a case for each outcome, in order";
+        const FileResult result{.outcome = c.outcome, .cut = c.cut};
+        EXPECT_EQ(report_of(result, "KESTAL.SYS"), c.written) << index;
+        EXPECT_EQ(result.listed_whole(), c.outcome == Outcome::listed) << index;
+    }
+}
+
+TEST(Diagnostics, NameIsWrittenAsItIsEvenWhereItLooksLikeAField)
+{
+    EXPECT_EQ(report_of({.outcome = Outcome::file_truncated, .cut = {}}, "{TABLE}{NAME"),
+              "cfgshow: {TABLE}{NAME has been truncated.\n");
+    EXPECT_EQ(report_of({.outcome = Outcome::tables_cut, .cut = cut_of({Table::aka})}, "{}"),
+              "cfgshow: {}: the Aka table runs past the end of the file.\n");
+}
+
+TEST(OutcomeFiles, EachHasItsOutcomeAndEveryOutcomeOfTheBytesHasOne)
+{
+    const std::vector<OutcomeFile> files = files_of_every_outcome();
+    for (const OutcomeFile& file : files) {
+        MemorySource source(file.bytes);
+        StringSink sink;
+        TextWriter out(sink);
+        EXPECT_EQ(check_and_list(source, "FILE.SYS", out).outcome, file.outcome) << file.what;
+    }
+    for (std::size_t index = 0; index < outcome_count; ++index) {
+        const auto outcome = static_cast<Outcome>(index);
+        const bool of_bytes = std::find(outcomes_not_of_bytes.begin(), outcomes_not_of_bytes.end(), outcome) ==
+                              outcomes_not_of_bytes.end();
+        const bool has_file =
+            std::any_of(files.begin(), files.end(), [&](const OutcomeFile& file) { return file.outcome == outcome; });
+        EXPECT_EQ(has_file, of_bytes) << index;
+    }
+}
+
+} // namespace
+} // namespace cfgshow::test
