@@ -210,7 +210,7 @@ int main(int argc, char** argv)
     }};
     for (const auto& [file_name, records] : files) {
         const std::string path = directory + '/' + file_name;
-        if (!save_bytes(path, bench_file(records).build())) {
+        if (!save_bytes(path, bench_file(records).build().bytes)) {
             std::perror(path.c_str());
             return 1;
         }

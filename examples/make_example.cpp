@@ -13,7 +13,7 @@ int main(int argc, char** argv)
         std::fputs("usage: make_example OUTPUT\n", stderr);
         return 2;
     }
-    if (!cfgshow::fixture::save_bytes(argv[1], cfgshow::fixture::example_file().build())) {
+    if (!cfgshow::fixture::save_bytes(argv[1], cfgshow::fixture::example_file().build().bytes)) {
         std::perror(argv[1]);
         return 1;
     }

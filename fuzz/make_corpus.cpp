@@ -19,7 +19,7 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> corpus()
 {
     std::vector<std::pair<std::string, std::vector<std::uint8_t>>> files;
     const auto add = [&](std::string name, const CompiledFile& file) {
-        files.emplace_back(std::move(name), file.build());
+        files.emplace_back(std::move(name), file.build().bytes);
     };
 
     add("empty", CompiledFile{});
@@ -69,7 +69,7 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> corpus()
 
     CompiledFile cut = example;
     cut.file_size = 0;
-    std::vector<std::uint8_t> cut_bytes = cut.build();
+    std::vector<std::uint8_t> cut_bytes = cut.build().bytes;
     cut_bytes.resize(cut_bytes.size() - 50);
     files.emplace_back("example-cut", std::move(cut_bytes));
     return files;

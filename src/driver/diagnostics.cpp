@@ -61,10 +61,9 @@ void report_result(TextWriter& err, std::string_view shown_name, const FileResul
         write_diagnostic(err, diagnostic, {.name = shown_name, .table = {}, .reason = {}});
         return;
     }
-    for (std::size_t table = 0; table < table_count; ++table) {
-        if (result.cut.test(table)) {
-            write_diagnostic(err, diagnostic,
-                             {.name = shown_name, .table = table_name(static_cast<Table>(table)), .reason = {}});
+    for (const TableDescription& table : table_descriptions) {
+        if (result.cut.test(static_cast<std::size_t>(table.table))) {
+            write_diagnostic(err, diagnostic, {.name = shown_name, .table = table.name, .reason = {}});
         }
     }
 }

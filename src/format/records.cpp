@@ -25,33 +25,6 @@ TableRef table_ref_at(std::span<const std::uint8_t> bytes, std::size_t at)
 
 } // namespace
 
-std::string_view table_name(Table table)
-{
-    static constexpr std::array<std::string_view, table_count> names{
-        "Aka",    "NodeName alias", "UucpHost", "Name", "FidoAlias", "Forward",
-        "Attach", "Expire",         "Text",     "Fido", "Trash",
-    };
-    return names.at(static_cast<std::size_t>(table));
-}
-
-const TableRef& CompiledHeader::table(Table which) const
-{
-    switch (which) {
-    case Table::aka: return aka_table;
-    case Table::node_alias: return node_alias_table;
-    case Table::uucp_host: return uucp_host_table;
-    case Table::name: return name_table;
-    case Table::fido_alias: return fido_alias_table;
-    case Table::forward: return forward_table;
-    case Table::attach: return attach_table;
-    case Table::expire: return expire_table;
-    case Table::text: return text_table;
-    case Table::fido: return fido_table;
-    case Table::trash: break;
-    }
-    return trash_table;
-}
-
 CompiledHeader decode_header(ByteArray<header_size> bytes)
 {
     CompiledHeader h;
@@ -87,17 +60,10 @@ CompiledHeader decode_header(ByteArray<header_size> bytes)
     h.orphans_flags = read_i16(bytes, 1698);
     h.orphans_path = text_at<66>(bytes, 1700);
     h.arc_flags = read_i16(bytes, 1766);
-    h.expire_table = table_ref_at(bytes, 1768);
-    h.fido_alias_table = table_ref_at(bytes, 1774);
-    h.node_alias_table = table_ref_at(bytes, 1780);
-    h.uucp_host_table = table_ref_at(bytes, 1786);
-    h.forward_table = table_ref_at(bytes, 1792);
-    h.name_table = table_ref_at(bytes, 1798);
-    h.attach_table = table_ref_at(bytes, 1804);
-    h.aka_table = table_ref_at(bytes, 1810);
-    h.fido_table = table_ref_at(bytes, 1816);
-    h.text_table = table_ref_at(bytes, 1822);
-    h.trash_table = table_ref_at(bytes, 1828);
+    for (const TableDescription& description : table_descriptions) {
+        h.table(description.table) =
+            table_ref_at(bytes, directory_offset + description.directory_slot * table_ref_size);
+    }
     return h;
 }
 

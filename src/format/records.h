@@ -63,12 +63,67 @@ enum class Table : std::uint8_t {
     text,
     fido,
     trash,
+    end_of_tables, // not a table: the number of them
 };
 
-inline constexpr std::size_t table_count = 11;
+inline constexpr std::size_t table_count = static_cast<std::size_t>(Table::end_of_tables);
 
-// The table's name as the listing's comment block and diagnostics give it.
-std::string_view table_name(Table table);
+// The directory of the tables fills the last bytes of the header, an entry
+// for each table.
+inline constexpr std::size_t directory_offset = header_size - table_count * table_ref_size;
+
+// What the program knows of each table; everything that goes through the
+// tables one by one reads this.
+struct TableDescription {
+    Table table;
+    // Its entry's place in the directory, counted in entries.
+    std::size_t directory_slot;
+    // The size of its records, which inline lists may follow.
+    std::size_t record_size;
+    // The table's name as the diagnostics give it.
+    std::string_view name;
+    // What the comment block's line for the table calls its entries, and
+    // whether that line ends with a full stop.
+    std::string_view comment_items;
+    bool comment_full_stop;
+};
+
+// In the order the listing visits the tables, which is not the directory's.
+inline constexpr std::array<TableDescription, table_count> table_descriptions{{
+    {Table::aka, 7, node_address_size, "Aka", "Aka commands", true},
+    {Table::node_alias, 2, name_field_size, "NodeName alias", "NodeName alias statements", false},
+    {Table::uucp_host, 3, uucp_host_record_size, "UucpHost", "UucpHost commands", true},
+    {Table::name, 5, short_text_size, "Name", "Name commands", true},
+    {Table::fido_alias, 1, fido_alias_record_size, "FidoAlias", "FidoAlias commands", true},
+    {Table::forward, 4, forward_record_size, "Forward", "Forward commands", true},
+    {Table::attach, 6, long_text_size, "Attach", "Attach commands", true},
+    {Table::expire, 0, expire_record_size, "Expire", "Expire commands", true},
+    {Table::text, 9, group_list_record_size, "Text", "Text commands", true},
+    {Table::fido, 8, group_list_record_size, "Fido", "Fido commands", true},
+    {Table::trash, 10, name_field_size, "Trash", "Trashed newsgroups", true},
+}};
+
+consteval bool every_table_described_once()
+{
+    std::array<bool, table_count> slot_taken{};
+    for (std::size_t index = 0; index < table_count; ++index) {
+        const TableDescription& description = table_descriptions.at(index);
+        if (static_cast<std::size_t>(description.table) != index || description.directory_slot >= table_count ||
+            slot_taken.at(description.directory_slot) || description.name.empty()) {
+            return false;
+        }
+        slot_taken.at(description.directory_slot) = true;
+    }
+    return true;
+}
+
+static_assert(every_table_described_once(),
+              "each table needs one description, in the order of the enum, with a directory slot of its own");
+
+constexpr const TableDescription& describe(Table table)
+{
+    return table_descriptions.at(static_cast<std::size_t>(table));
+}
 
 struct CompiledHeader {
     std::int32_t revision = 0;
@@ -103,19 +158,10 @@ struct CompiledHeader {
     std::int16_t orphans_flags = 0;
     LongText orphans_path;
     std::int16_t arc_flags = 0;
-    TableRef expire_table;
-    TableRef fido_alias_table;
-    TableRef node_alias_table;
-    TableRef uucp_host_table;
-    TableRef forward_table;
-    TableRef name_table;
-    TableRef attach_table;
-    TableRef aka_table;
-    TableRef fido_table;
-    TableRef text_table;
-    TableRef trash_table;
+    std::array<TableRef, table_count> directory; // by Table
 
-    [[nodiscard]] const TableRef& table(Table which) const;
+    [[nodiscard]] const TableRef& table(Table which) const { return directory.at(static_cast<std::size_t>(which)); }
+    TableRef& table(Table which) { return directory.at(static_cast<std::size_t>(which)); }
 };
 
 struct UucpHostRecord {

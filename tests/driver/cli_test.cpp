@@ -39,7 +39,7 @@ protected:
     {
         fixture::CompiledFile file;
         file.title = title;
-        write_file(dir / path_of(name), file.build());
+        write_file(dir / path_of(name), file.build().bytes);
         return name;
     }
 
@@ -66,13 +66,13 @@ TEST_F(Cli, EachFailedCheckHasItsOwnDiagnosticAndTheRunGoesOn)
     write_file(dir / "short.sys", std::vector<std::uint8_t>(100, 0));
     fixture::CompiledFile revision6;
     revision6.revision = 6;
-    write_file(dir / "rev6.sys", revision6.build());
+    write_file(dir / "rev6.sys", revision6.build().bytes);
     fixture::CompiledFile high_word;
     high_word.revision = 0x00010007;
-    write_file(dir / "high.sys", high_word.build());
+    write_file(dir / "high.sys", high_word.build().bytes);
     fixture::CompiledFile too_long;
-    too_long.file_size = static_cast<std::int32_t>(too_long.build().size() + 1);
-    write_file(dir / "long.sys", too_long.build());
+    too_long.file_size = static_cast<std::int32_t>(too_long.build().bytes.size() + 1);
+    write_file(dir / "long.sys", too_long.build().bytes);
     valid_file("good.sys");
 
     const ProgramRun run =
@@ -142,7 +142,7 @@ TEST_F(Cli, FileOfTwoGibibytesOrMoreIsNotTakenForATruncatedOne)
     // comparison of sizes would turn negative.
     fixture::CompiledFile file;
     file.file_size = 0x7FFFFFFF;
-    write_file(dir / "huge.sys", file.build());
+    write_file(dir / "huge.sys", file.build().bytes);
     std::filesystem::resize_file(dir / "huge.sys", std::uintmax_t{3} << 30U);
 
     const ProgramRun run = run_program({"huge.sys"}, dir);
@@ -156,7 +156,7 @@ TEST_F(Cli, TableRunningPastTheEndIsListedUpToItsLastWholeEntryAndFailsTheRun)
     fixture::CompiledFile file;
     file.akas = {{.zone = 1, .net = 2, .node = 3, .point = 0}};
     file.directory[Table::aka] = {.count = 2, .offset = static_cast<std::int32_t>(header_size)};
-    write_file(dir / "cut.sys", file.build());
+    write_file(dir / "cut.sys", file.build().bytes);
 
     const ProgramRun run = run_program({"cut.sys"}, dir);
     EXPECT_EQ(after_banner(run.err),
@@ -172,7 +172,7 @@ TEST_F(Cli, EveryNewlineIsWrittenInTheSystemsConventionFieldsIncluded)
     // file holds; the example's Forward holds a carriage return too.
     fixture::CompiledFile file = fixture::example_file();
     file.hosts.push_back({.name = "odd", .salt = '\n'});
-    const std::vector<std::uint8_t> bytes = file.build();
+    const std::vector<std::uint8_t> bytes = file.build().bytes;
     write_file(dir / "lines.sys", bytes);
 
     const ProgramRun run = run_program({"lines.sys"}, dir);
@@ -192,7 +192,7 @@ TEST_F(Cli, CountsThatClaimMoreThanTheFileHoldsCostNoMemory)
     file.hosts.push_back({.name = "greedy", .alias_count = 32767, .send_count = 32767});
     file.directory[Table::uucp_host] = {.count = 32767, .offset = static_cast<std::int32_t>(header_size)};
     file.file_size = 4096;
-    std::vector<std::uint8_t> bytes = file.build();
+    std::vector<std::uint8_t> bytes = file.build().bytes;
     bytes.resize(4096);
     write_file(dir / "greedy.sys", bytes);
     valid_file("small.sys");
@@ -227,7 +227,7 @@ TEST_F(Cli, ClosedPipeEndsTheRunQuietly)
 {
     fixture::CompiledFile file;
     file.names.assign(4000, "a name that makes the listing long");
-    write_file(dir / "big.sys", file.build());
+    write_file(dir / "big.sys", file.build().bytes);
 
     const ProgramRun run = run_program(std::vector<std::string>(20, "big.sys"), dir, {.stdout_pipe_bytes = 10});
 #ifdef _WIN32

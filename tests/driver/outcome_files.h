@@ -32,18 +32,18 @@ inline constexpr std::array outcomes_not_of_bytes{
 inline std::vector<OutcomeFile> files_of_every_outcome()
 {
     std::vector<OutcomeFile> files;
-    files.push_back({"example", Outcome::listed, fixture::example_file().build()});
+    files.push_back({"example", Outcome::listed, fixture::example_file().build().bytes});
     files.push_back({"empty input", Outcome::header_truncated, {}});
     files.push_back({"short header", Outcome::header_truncated, std::vector<std::uint8_t>(1833, 7)});
     fixture::CompiledFile revision6;
     revision6.revision = 6;
-    files.push_back({"revision 6", Outcome::wrong_revision, revision6.build()});
+    files.push_back({"revision 6", Outcome::wrong_revision, revision6.build().bytes});
     fixture::CompiledFile too_long = fixture::example_file();
-    too_long.file_size = static_cast<std::int32_t>(too_long.build().size() + 1);
-    files.push_back({"shorter than its file_size", Outcome::file_truncated, too_long.build()});
+    too_long.file_size = static_cast<std::int32_t>(too_long.build().bytes.size() + 1);
+    files.push_back({"shorter than its file_size", Outcome::file_truncated, too_long.build().bytes});
     fixture::CompiledFile cut_header = fixture::example_file();
     cut_header.file_size = 0;
-    std::vector<std::uint8_t> cut_tables = cut_header.build();
+    std::vector<std::uint8_t> cut_tables = cut_header.build().bytes;
     cut_tables.resize(cut_tables.size() - 50);
     files.push_back({"tables cut short", Outcome::tables_cut, cut_tables});
     return files;

@@ -141,7 +141,7 @@ std::string after_banner(const std::string& err)
     return end == std::string::npos ? err : err.substr(end + 2);
 }
 
-std::vector<std::uint8_t> valid_bytes() { return fixture::example_file().build(); }
+std::vector<std::uint8_t> valid_bytes() { return fixture::example_file().build().bytes; }
 
 TEST(Run, FileThatCannotBeOpenedFailsTheRunOnItsOwn)
 {

@@ -49,7 +49,7 @@ TEST(Records, HeaderFieldsAreDecodedFromTheirOffsets)
     file.file_size = -5;
     file.directory[Table::expire] = {.count = 1, .offset = 0x01020304};
     file.directory[Table::trash] = {.count = -3, .offset = -1};
-    const std::vector<std::uint8_t> bytes = file.build();
+    const std::vector<std::uint8_t> bytes = file.build().bytes;
 
     const CompiledHeader h = decode_header(ByteArray<header_size>(bytes.data(), header_size));
     EXPECT_EQ(h.revision, 7);
@@ -87,14 +87,80 @@ TEST(Records, HeaderFieldsAreDecodedFromTheirOffsets)
     EXPECT_EQ(h.orphans_flags, 0x05);
     EXPECT_EQ(h.orphans_path.view(), "orphans");
     EXPECT_EQ(h.arc_flags, 0x0A);
-    EXPECT_EQ(h.expire_table.count, 1);
-    EXPECT_EQ(h.expire_table.offset, 0x01020304);
-    EXPECT_EQ(h.trash_table.count, -3);
-    EXPECT_EQ(h.trash_table.offset, -1);
-    // The directory is the last 66 bytes, an entry's offset 2 bytes into it.
-    EXPECT_EQ(bytes[1768], 1);
-    EXPECT_EQ(bytes[1770], 0x04);
-    EXPECT_EQ(bytes[1773], 0x01);
+    EXPECT_EQ(h.table(Table::expire).count, 1);
+    EXPECT_EQ(h.table(Table::expire).offset, 0x01020304);
+    EXPECT_EQ(h.table(Table::trash).count, -3);
+    EXPECT_EQ(h.table(Table::trash).offset, -1);
+}
+
+TEST(Records, EachTableHasItsOwnEntryOfTheDirectory)
+{
+    // Where the directory entry of each table lies in the header, as the
+    // format has it; the bytes are written here, not by the fixture, which
+    // reads the same table descriptions as the decoder.
+    struct Case {
+        Table table;
+        std::size_t offset;
+    };
+    const std::vector<Case> cases{
+        {Table::expire, 1768},  {Table::fido_alias, 1774}, {Table::node_alias, 1780}, {Table::uucp_host, 1786},
+        {Table::forward, 1792}, {Table::name, 1798},       {Table::attach, 1804},     {Table::aka, 1810},
+        {Table::fido, 1816},    {Table::text, 1822},       {Table::trash, 1828},
+    };
+    ASSERT_EQ(cases.size(), table_count);
+    std::vector<std::uint8_t> bytes(header_size, 0);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        // count i + 1, offset 0x8000000i + 0x10: an entry's offset starts 2 bytes into it
+        bytes[cases[i].offset] = static_cast<std::uint8_t>(i + 1);
+        bytes[cases[i].offset + 2] = static_cast<std::uint8_t>(0x10 + i);
+        bytes[cases[i].offset + 5] = 0x80;
+    }
+    const CompiledHeader h = decode_header(ByteArray<header_size>(bytes.data(), header_size));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(h.table(cases[i].table).count, static_cast<std::int16_t>(i + 1)) << describe(cases[i].table).name;
+        EXPECT_EQ(h.table(cases[i].table).offset, static_cast<std::int32_t>(0x80000010U + i))
+            << describe(cases[i].table).name;
+    }
+}
+
+TEST(Fixture, SaysWhereItPutEachTableAndEntry)
+{
+    // Two hosts with 2 aliases and 1 send item: 120 bytes of lists follow
+    // the first record. A Forward without addresses is followed right away
+    // by the next.
+    fixture::CompiledFile file;
+    file.hosts = {{.name = "one", .aliases = {"a", "b"}, .sends = {"s"}}, {.name = "two"}};
+    file.forwards = {{.name = "f1"}, {.name = "f2", .addresses = {"x@y"}}};
+    file.trash = {"t1", "t2"};
+    const fixture::BuiltFile built = file.build();
+    const CompiledHeader h = decode_header(ByteArray<header_size>(built.bytes.data(), header_size));
+
+    const auto ranges = [&](Table table) {
+        std::vector<std::pair<std::size_t, std::size_t>> all;
+        for (const fixture::ByteRange& entry : built.layout(table).entries) {
+            all.emplace_back(entry.begin - built.layout(table).whole.begin, entry.end - entry.begin);
+        }
+        return all;
+    };
+    using Ranges = std::vector<std::pair<std::size_t, std::size_t>>; // offset in the table, size
+    EXPECT_EQ(ranges(Table::uucp_host), (Ranges{{0, 88 + 120}, {208, 88}}));
+    EXPECT_EQ(ranges(Table::forward), (Ranges{{0, 38}, {38, 38 + 4}}));
+    EXPECT_EQ(ranges(Table::trash), (Ranges{{0, 40}, {40, 40}}));
+    EXPECT_EQ(ranges(Table::aka), Ranges{});
+    const auto second_host = std::span<const std::uint8_t>(built.bytes)
+                                 .subspan(built.layout(Table::uucp_host).entries[1].begin, uucp_host_record_size);
+    EXPECT_EQ(decode_uucp_host(ByteArray<uucp_host_record_size>(second_host)).host_name.view(), "two");
+
+    // Each table where the directory says, and all of them one after the
+    // other up to the end of the file.
+    std::size_t laid_out = 0;
+    for (const TableDescription& description : table_descriptions) {
+        const fixture::TableLayout& layout = built.layout(description.table);
+        EXPECT_EQ(static_cast<std::size_t>(h.table(description.table).offset), layout.whole.begin);
+        EXPECT_EQ(static_cast<std::size_t>(h.table(description.table).count), layout.entries.size());
+        laid_out += layout.whole.end - layout.whole.begin;
+    }
+    EXPECT_EQ(header_size + laid_out, built.bytes.size());
 }
 
 TEST(Records, IntegersAreLittleEndianAndSigned)
@@ -130,11 +196,11 @@ TEST(Records, TableRecordsDecodeEveryField)
     file.forwards = {{.name = "fwd", .address_count = 9}};
     file.expires = {{.target = "target", .days = 14, .keep = -1}};
     file.texts = {{.name = "list", .group_count = 30}};
-    const std::vector<std::uint8_t> bytes = file.build();
+    const std::vector<std::uint8_t> bytes = file.build().bytes;
     const CompiledHeader h = decode_header(ByteArray<header_size>(bytes.data(), header_size));
-    const auto at = [&](const TableRef& ref) { return bytes.data() + ref.offset; };
+    const auto at = [&](Table table) { return bytes.data() + h.table(table).offset; };
 
-    const UucpHostRecord host = decode_uucp_host(ByteArray<88>(at(h.uucp_host_table), 88));
+    const UucpHostRecord host = decode_uucp_host(ByteArray<88>(at(Table::uucp_host), 88));
     EXPECT_EQ(host.host_name.view(), "host");
     EXPECT_EQ(host.host_full_name.view(), "full");
     EXPECT_EQ(host.host_flags, 0x11);
@@ -143,23 +209,23 @@ TEST(Records, TableRecordsDecodeEveryField)
     EXPECT_EQ(host.send_count, 7);
 
     // A name that fills its field does not run into the next one.
-    const FidoAliasRecord alias = decode_fido_alias(ByteArray<146>(at(h.fido_alias_table), 146));
+    const FidoAliasRecord alias = decode_fido_alias(ByteArray<146>(at(Table::fido_alias), 146));
     EXPECT_EQ(alias.alias_from.view(), std::string(36, 'f'));
     EXPECT_EQ(alias.alias_to.view(), "to");
     EXPECT_EQ(alias.alias_note.view(), "note");
     EXPECT_EQ(alias.alias_address.node, 3);
     EXPECT_EQ(alias.alias_address.point, -1);
 
-    const ForwardRecord forward = decode_forward(ByteArray<38>(at(h.forward_table), 38));
+    const ForwardRecord forward = decode_forward(ByteArray<38>(at(Table::forward), 38));
     EXPECT_EQ(forward.forward_name.view(), "fwd");
     EXPECT_EQ(forward.address_count, 9);
 
-    const ExpireRecord expire = decode_expire(ByteArray<70>(at(h.expire_table), 70));
+    const ExpireRecord expire = decode_expire(ByteArray<70>(at(Table::expire), 70));
     EXPECT_EQ(expire.expire_target.view(), "target");
     EXPECT_EQ(expire.expire_days, 14);
     EXPECT_EQ(expire.keep, -1);
 
-    const GroupListRecord list = decode_group_list(ByteArray<68>(at(h.text_table), 68));
+    const GroupListRecord list = decode_group_list(ByteArray<68>(at(Table::text), 68));
     EXPECT_EQ(list.list_name.view(), "list");
     EXPECT_EQ(list.group_count, 30);
 }
@@ -178,7 +244,7 @@ TEST(Records, AddressPieceLosesItsNewlineAndEndsAtItsFirstNul)
 
 TEST(Records, HeaderReadNeedsTheWholeHeaderAndKeepsTheRevisionAs32Bits)
 {
-    std::vector<std::uint8_t> bytes = fixture::CompiledFile{}.build();
+    std::vector<std::uint8_t> bytes = fixture::CompiledFile{}.build().bytes;
     MemorySource whole(bytes);
     ASSERT_TRUE(read_header(whole).has_value());
     EXPECT_EQ(read_header(whole)->revision, 7);

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include <numeric>
+#include <algorithm>
 
 namespace cfgshow::test {
 namespace {
@@ -34,7 +34,7 @@ std::vector<std::uint8_t> cut_file(const CompiledFile& file, std::size_t length)
 {
     CompiledFile sized = file;
     sized.file_size = 0; // so that the header check passes for any length
-    std::vector<std::uint8_t> bytes = sized.build();
+    std::vector<std::uint8_t> bytes = sized.build().bytes;
     bytes.resize(std::min(bytes.size(), length));
     return bytes;
 }
@@ -242,108 +242,39 @@ TEST(Damage, TablesThatYieldNoEntryWriteNoBlankLineOrStatement)
         CompiledFile f;
         f.directory = {{table, {.count = 1, .offset = 1834}}};
         const Listed listed = list_fixture(f);
-        EXPECT_EQ(body_of(listed.text), ExpectedBody{}.text()) << table_name(table);
+        EXPECT_EQ(body_of(listed.text), ExpectedBody{}.text()) << describe(table).name;
         EXPECT_EQ(listed.result.cut, cut_of({table}));
     }
 }
 
 // --- The rich file cut at every length ---------------------------------
 
-std::size_t forward_size(const Forward& forward)
-{
-    return std::accumulate(forward.addresses.begin(), forward.addresses.end(), forward_record_size,
-                           [](std::size_t sum, const std::string& a) { return sum + a.size() + 1; });
-}
-
-std::size_t group_list_size(const GroupList& list)
-{
-    return group_list_record_size + list.groups.size() * name_field_size;
-}
-
-// The sizes of a table's entries, in file order.
-std::vector<std::size_t> entry_sizes(const CompiledFile& f, Table table)
-{
-    const auto each = [](const auto& items, auto size) {
-        std::vector<std::size_t> sizes;
-        for (const auto& item : items) {
-            sizes.push_back(size(item));
-        }
-        return sizes;
-    };
-    switch (table) {
-    case Table::aka: return std::vector<std::size_t>(f.akas.size(), node_address_size);
-    case Table::node_alias: return std::vector<std::size_t>(f.node_aliases.size(), name_field_size);
-    case Table::uucp_host:
-        return each(f.hosts, [](const Host& h) {
-            return uucp_host_record_size + (h.aliases.size() + h.sends.size()) * name_field_size;
-        });
-    case Table::name: return std::vector<std::size_t>(f.names.size(), short_text_size);
-    case Table::fido_alias: return std::vector<std::size_t>(f.fido_aliases.size(), fido_alias_record_size);
-    case Table::forward: return each(f.forwards, forward_size);
-    case Table::attach: return std::vector<std::size_t>(f.attaches.size(), long_text_size);
-    case Table::expire: return std::vector<std::size_t>(f.expires.size(), expire_record_size);
-    case Table::text: return each(f.texts, group_list_size);
-    case Table::fido: return each(f.fidos, group_list_size);
-    case Table::trash: return std::vector<std::size_t>(f.trash.size(), name_field_size);
-    }
-    return {};
-}
-
-template <typename Items>
-void keep_first(Items& items, std::size_t kept)
-{
-    items.resize(std::min(items.size(), kept));
-}
-
 // The fixture that holds just the entries of `full` that end at or before
 // `length`, and the tables that lost entries. A Forward whose last address
 // line is cut after at least one byte keeps that address as far as it goes.
 std::pair<CompiledFile, CutTables> entries_before(const CompiledFile& full, std::size_t length)
 {
-    std::vector<std::uint8_t> bytes = full.build();
-    MemorySource source(bytes);
-    const CompiledHeader header = *read_header(source);
+    const fixture::BuiltFile built = full.build();
     CompiledFile kept = full;
     CutTables cut;
-    for (std::size_t t = 0; t < table_count; ++t) {
-        const auto table = static_cast<Table>(t);
-        const std::vector<std::size_t> sizes = entry_sizes(full, table);
-        std::size_t end = static_cast<std::size_t>(header.table(table).offset);
+    for (const TableDescription& description : table_descriptions) {
+        const std::vector<fixture::ByteRange>& entries = built.layout(description.table).entries;
         std::size_t whole = 0;
-        while (whole < sizes.size() && end + sizes[whole] <= length) {
-            end += sizes[whole];
+        while (whole < entries.size() && entries[whole].end <= length) {
             ++whole;
         }
-        std::optional<Forward> partial;
-        if (table == Table::forward && whole < full.forwards.size() && !full.forwards[whole].addresses.empty()) {
+        visit_entries(kept, description.table, [&](auto& items) { items.resize(std::min(items.size(), whole)); });
+        if (description.table == Table::forward && whole < entries.size() && !full.forwards[whole].addresses.empty()) {
             const Forward& forward = full.forwards[whole];
-            const std::size_t last_start = end + forward_size(forward) - forward.addresses.back().size() - 1;
+            const std::size_t last_start = entries[whole].end - forward.addresses.back().size() - 1;
             if (length > last_start) {
-                partial = forward;
-                partial->addresses.back().resize(length - last_start);
+                kept.forwards.push_back(forward);
+                kept.forwards.back().addresses.back().resize(length - last_start);
+                ++whole;
             }
         }
-        if (whole + (partial ? 1U : 0U) < sizes.size()) {
-            cut.set(t);
-        }
-        switch (table) {
-        case Table::aka: keep_first(kept.akas, whole); break;
-        case Table::node_alias: keep_first(kept.node_aliases, whole); break;
-        case Table::uucp_host: keep_first(kept.hosts, whole); break;
-        case Table::name: keep_first(kept.names, whole); break;
-        case Table::fido_alias: keep_first(kept.fido_aliases, whole); break;
-        case Table::forward:
-            keep_first(kept.forwards, whole);
-            if (partial) {
-                kept.forwards.push_back(*partial);
-                keep_first(kept.forwards, whole + 1);
-            }
-            break;
-        case Table::attach: keep_first(kept.attaches, whole); break;
-        case Table::expire: keep_first(kept.expires, whole); break;
-        case Table::text: keep_first(kept.texts, whole); break;
-        case Table::fido: keep_first(kept.fidos, whole); break;
-        case Table::trash: keep_first(kept.trash, whole); break;
+        if (whole < entries.size()) {
+            cut.set(static_cast<std::size_t>(description.table));
         }
     }
     return {kept, cut};
@@ -361,7 +292,7 @@ std::string list_with_capacity(const std::vector<std::uint8_t>& bytes, std::size
 TEST(Damage, RichFileCutAtEveryLengthLosesOnlyWholeEntries)
 {
     const CompiledFile full = rich_file();
-    const std::size_t size = full.build().size();
+    const std::size_t size = full.build().bytes.size();
     const std::string full_block = comment_block_of(list_bytes(cut_file(full, size)).text);
     for (std::size_t length = header_size; length <= size; ++length) {
         const Listed listed = list_bytes(cut_file(full, length));
@@ -377,7 +308,7 @@ TEST(Damage, RichFileCutAtEveryLengthLosesOnlyWholeEntries)
 TEST(Damage, ListingDoesNotDependOnTheReadBuffer)
 {
     const CompiledFile full = rich_file();
-    const std::size_t size = full.build().size();
+    const std::size_t size = full.build().bytes.size();
     for (std::size_t length = header_size; length <= size; length += 7) {
         const std::vector<std::uint8_t> bytes = cut_file(full, length);
         const Listed reference = list_bytes(bytes);
@@ -458,7 +389,7 @@ TEST(Damage, BytesThatVanishAfterTheSizeWasMeasuredCutTheirTable)
     for (const Case& c : cases) {
         CompiledFile f;
         c.set(f);
-        const std::vector<std::uint8_t> bytes = f.build();
+        const std::vector<std::uint8_t> bytes = f.build().bytes;
         ShrinkingSource source(bytes, bytes.size() - c.lost);
         ByteStream stream(source, bytes.size(), 1);
         const CompiledHeader header = decode_header(ByteArray<header_size>(bytes.data(), header_size));

@@ -22,17 +22,17 @@ TEST(CommentBlock, CountsAndOffsetsOfEachTableInTheListingsOrder)
     header.revision = 7;
     header.file_size = -5;
     header.title = FixedText<80>::decode(std::vector<std::uint8_t>{'T', 'i', 't', 'l', 'e', 0, 'X'});
-    header.aka_table = {.count = 1, .offset = 0};
-    header.node_alias_table = {.count = 2, .offset = 1834};
-    header.uucp_host_table = {.count = -1, .offset = -1};
-    header.name_table = {.count = 4, .offset = 0x7FFFFFFF};
-    header.fido_alias_table = {.count = -32768, .offset = static_cast<std::int32_t>(0x80000000U)};
-    header.forward_table = {.count = 32767, .offset = 0x10};
-    header.attach_table = {.count = 7, .offset = 0xABCDEF};
-    header.expire_table = {.count = 8, .offset = 0x72A};
-    header.text_table = {.count = 9, .offset = 9};
-    header.fido_table = {.count = 10, .offset = 0xFFFF};
-    header.trash_table = {.count = -3, .offset = -2};
+    header.table(Table::aka) = {.count = 1, .offset = 0};
+    header.table(Table::node_alias) = {.count = 2, .offset = 1834};
+    header.table(Table::uucp_host) = {.count = -1, .offset = -1};
+    header.table(Table::name) = {.count = 4, .offset = 0x7FFFFFFF};
+    header.table(Table::fido_alias) = {.count = -32768, .offset = static_cast<std::int32_t>(0x80000000U)};
+    header.table(Table::forward) = {.count = 32767, .offset = 0x10};
+    header.table(Table::attach) = {.count = 7, .offset = 0xABCDEF};
+    header.table(Table::expire) = {.count = 8, .offset = 0x72A};
+    header.table(Table::text) = {.count = 9, .offset = 9};
+    header.table(Table::fido) = {.count = 10, .offset = 0xFFFF};
+    header.table(Table::trash) = {.count = -3, .offset = -2};
     EXPECT_EQ(header_block(header), "#\n"
                                     "# X.SYS is a revision 7 kestal.sys file.\n"
                                     "# Title\n"

@@ -57,7 +57,7 @@ inline Listed list_bytes(const std::vector<std::uint8_t>& bytes, std::string_vie
 
 inline Listed list_fixture(const fixture::CompiledFile& file, std::string_view name = "TEST.SYS")
 {
-    return list_bytes(file.build(), name);
+    return list_bytes(file.build().bytes, name);
 }
 
 // Where the statements begin: right after the blank line that ends the Trash
