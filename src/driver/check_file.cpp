@@ -7,7 +7,7 @@
 
 namespace cfgshow {
 
-FileResult check_and_list(ByteSource& source, std::string_view shown_name, TextWriter& out, std::size_t read_buffer)
+FileResult check_and_list(ByteSource& source, std::string_view name, TextWriter& out, std::size_t read_buffer)
 {
     const std::optional<CompiledHeader> header = read_header(source);
     if (!header) {
@@ -27,18 +27,18 @@ FileResult check_and_list(ByteSource& source, std::string_view shown_name, TextW
     }
     ByteStream stream(source, *size, read_buffer);
     stream.seek(header_size);
-    const CutTables cut = list_file(stream, shown_name, *header, out);
+    const CutTables cut = list_file(stream, name, *header, out);
     return {.outcome = cut.any() ? Outcome::tables_cut : Outcome::listed, .cut = cut};
 }
 
-FileResult open_and_list(const OpenInput& open, const char* name, std::string_view shown_name, TextWriter& out)
+FileResult open_and_list(const OpenInput& open, const char* name, TextWriter& out)
 {
     std::unique_ptr<InputFile> file = open(name);
     if (!file) {
         return {.outcome = Outcome::open_failed, .cut = {}};
     }
     if (file->can_seek()) {
-        return check_and_list(*file, shown_name, out);
+        return check_and_list(*file, name, out);
     }
     // The tables of a file are reached by seeking, so input that cannot seek
     // is taken into memory first; its size is then the number of bytes read.
@@ -48,7 +48,7 @@ FileResult open_and_list(const OpenInput& open, const char* name, std::string_vi
         return {.outcome = Outcome::unseekable_too_long, .cut = {}};
     }
     MemorySource memory(*bytes);
-    return check_and_list(memory, shown_name, out);
+    return check_and_list(memory, name, out);
 }
 
 } // namespace cfgshow

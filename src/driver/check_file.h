@@ -25,12 +25,12 @@ struct FileResult {
 // Reads the header, applies the checks in their order and, when all pass,
 // writes the listing of the file to `out`, reading the tables through a
 // buffer of `read_buffer` bytes.
-FileResult check_and_list(ByteSource& source, std::string_view shown_name, TextWriter& out,
+FileResult check_and_list(ByteSource& source, std::string_view name, TextWriter& out,
                           std::size_t read_buffer = ByteStream::default_capacity);
 
 // Opens the file by the name as given and runs it through check_and_list; a
 // file that cannot seek is read whole first. The file is closed again before
 // this returns.
-FileResult open_and_list(const OpenInput& open, const char* name, std::string_view shown_name, TextWriter& out);
+FileResult open_and_list(const OpenInput& open, const char* name, TextWriter& out);
 
 } // namespace cfgshow

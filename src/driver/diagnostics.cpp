@@ -4,6 +4,7 @@
 #include "driver/input_file.h"
 #include "driver/outcome.h"
 #include "format/records.h"
+#include "listing/text_helpers.h"
 
 #include <cstring>
 
@@ -33,7 +34,7 @@ void write_diagnostic(TextWriter& err, std::string_view diagnostic, const Diagno
         const std::size_t close = diagnostic.find('}', open);
         const std::string_view field = diagnostic.substr(open + 1, close - open - 1);
         if (field == "name") {
-            err.put(values.name);
+            put_shown_name(err, values.name);
         } else if (field == "table") {
             err.put(values.table);
         } else if (field == "revision") {
@@ -51,19 +52,19 @@ void write_diagnostic(TextWriter& err, std::string_view diagnostic, const Diagno
 
 } // namespace
 
-void report_result(TextWriter& err, std::string_view shown_name, const FileResult& result)
+void report_result(TextWriter& err, std::string_view name, const FileResult& result)
 {
     const std::string_view diagnostic = diagnostic_of(result.outcome);
     if (diagnostic.empty()) {
         return;
     }
     if (result.outcome != Outcome::tables_cut) {
-        write_diagnostic(err, diagnostic, {.name = shown_name, .table = {}, .reason = {}});
+        write_diagnostic(err, diagnostic, {.name = name, .table = {}, .reason = {}});
         return;
     }
     for (const TableDescription& table : table_descriptions) {
         if (result.cut.test(static_cast<std::size_t>(table.table))) {
-            write_diagnostic(err, diagnostic, {.name = shown_name, .table = table.name, .reason = {}});
+            write_diagnostic(err, diagnostic, {.name = name, .table = table.name, .reason = {}});
         }
     }
 }

@@ -11,8 +11,9 @@
 namespace cfgshow {
 
 // Writes the diagnostics of one file's result, a line for each failure, and
-// nothing for a file that was listed whole.
-void report_result(TextWriter& err, std::string_view shown_name, const FileResult& result);
+// nothing for a file that was listed whole; the file's name is shown as
+// put_shown_name shows it.
+void report_result(TextWriter& err, std::string_view name, const FileResult& result);
 
 // Reports that standard output could not be written, with the system's
 // error number.

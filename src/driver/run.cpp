@@ -9,17 +9,6 @@
 
 namespace cfgshow {
 
-std::string shown_name(std::string_view name)
-{
-    std::string upper(name);
-    for (char& c : upper) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return upper;
-}
-
 int run(std::span<const char* const> names, const OpenInput& open, TextWriter& out, TextWriter& err)
 {
     write_banner(err);
@@ -34,10 +23,9 @@ int run(std::span<const char* const> names, const OpenInput& open, TextWriter& o
 
     int status = 0;
     for (const char* name : names) {
-        // The file is opened by the name as given; the upper-cased name is
-        // only shown.
-        const std::string shown = shown_name(name);
-        const FileResult result = open_and_list(open, name, shown, out);
+        // The file is opened by the name as given; the listing and the
+        // diagnostics show it upper-cased, with its control bytes escaped.
+        const FileResult result = open_and_list(open, name, out);
         // The listing goes out before its diagnostics, so that the two keep
         // their order where they share a terminal.
         if (!out.flush()) {
@@ -50,7 +38,7 @@ int run(std::span<const char* const> names, const OpenInput& open, TextWriter& o
             }
             return 1;
         }
-        report_result(err, shown, result);
+        report_result(err, name, result);
         err.flush();
         if (!result.listed_whole()) {
             status = 1;

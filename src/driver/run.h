@@ -9,10 +9,6 @@
 
 namespace cfgshow {
 
-// The name of a file as the listing and the diagnostics show it: only the
-// letters a to z are upper-cased, every other byte stays.
-std::string shown_name(std::string_view name);
-
 // One run of the program over the named files, opened through `open`;
 // returns the exit status.
 int run(std::span<const char* const> names, const OpenInput& open, TextWriter& out, TextWriter& err);

@@ -1,11 +1,12 @@
 #include "listing/sections.h"
+#include "listing/text_helpers.h"
 
 namespace cfgshow {
 
 void write_listing_header(std::string_view name, const CompiledHeader& header, TextWriter& out)
 {
     out.put("#\n# ");
-    out.put(name);
+    put_shown_name(out, name);
     out.put(" is a revision ");
     out.put_decimal(static_cast<std::int16_t>(header.revision));
     out.put(" kestal.sys file.\n# ");

@@ -15,8 +15,9 @@ namespace cfgshow {
 // The tables that ran past the end of the file, by their Table index.
 using CutTables = std::bitset<table_count>;
 
-// Writes the whole listing of a file whose header has passed its checks. Each
-// section seeks to its own tables. A table that runs past the end of the file
+// Writes the whole listing of a file whose header has passed its checks, the
+// file's name shown as put_shown_name shows it. Each section seeks to its own
+// tables. A table that runs past the end of the file
 // is listed up to its last whole entry and named in the result.
 CutTables list_file(ByteStream& stream, std::string_view name, const CompiledHeader& header, TextWriter& out);
 

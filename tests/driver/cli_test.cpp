@@ -9,6 +9,7 @@
 #include "fixture/compiled_file_builder.h"
 #include "fixture/example_file.h"
 #include "listing/listing_support.h"
+#include "listing/text_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,12 @@ std::string current_test_name()
 {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     return std::string(info->test_suite_name()) + "." + info->name();
+}
+
+// A name as the listing and the diagnostics show it.
+std::string shown_name(std::string_view name)
+{
+    return written_by([&](TextWriter& out) { put_shown_name(out, name); });
 }
 
 // A file name given in UTF-8, also where the system's own encoding is another.
@@ -113,6 +120,39 @@ TEST_F(Cli, FilesAreOpenedByTheNameAsGivenAndShownUpperCased)
     ASSERT_NE(third_at, std::string::npos);
     EXPECT_EQ(run.out.substr(0, second_at), run.out.substr(third_at));
     EXPECT_TRUE(run.out.ends_with(in_text_convention("\n\n\n\n")));
+}
+
+TEST_F(Cli, NamesWithControlBytesForgeNoLineAndSendNoCommandToTheTerminal)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows allows no control byte in a file name";
+#else
+    // As `cfgshow *.sys` would pick them up: a copy of a valid file whose name
+    // holds a whole statement between newlines, a short file of the same
+    // kind, and a name with a terminal's command for a colour, which
+    // upper-casing would turn into one that deletes lines.
+    const std::string forged = "n\nSystem\t\tEvil\n#.sys";
+    valid_file(forged);
+    write_file(dir / (forged + ".short"), std::vector<std::uint8_t>(10, 0));
+    const std::string colour = "\x1b[31mgone.sys";
+    const ProgramRun run = run_program({forged, forged + ".short", colour}, dir);
+
+    EXPECT_EQ(after_banner(run.err),
+              in_text_convention("cfgshow: N\\nSYSTEM\\t\\tEVIL\\n#.SYS.SHORT sys header is truncated.\n"
+                                 "cfgshow: unable to fopen \\x1B[31MGONE.SYS\n"));
+    const std::string block_end = in_text_convention("\n\n");
+    const std::string comment_block = run.out.substr(0, run.out.find(block_end) + 1);
+    EXPECT_TRUE(comment_block.starts_with(
+        in_text_convention("#\n# N\\nSYSTEM\\t\\tEVIL\\n#.SYS is a revision 7 kestal.sys file.\n")))
+        << comment_block;
+    for (std::size_t line = 0; line < comment_block.size(); line = comment_block.find('\n', line) + 1) {
+        EXPECT_EQ(comment_block[line], '#') << comment_block.substr(line);
+    }
+    EXPECT_EQ(run.out.find("SYSTEM\t\tEVIL"), std::string::npos);
+    EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos);
+    EXPECT_EQ(run.exit_status, 1);
+#endif
 }
 
 TEST_F(Cli, ArgumentsThatNameNoReadableFileGetOneDiagnosticEach)

@@ -263,12 +263,5 @@ TEST(ReadFully, ContinuesEachShortReadWhereItStopped)
     }
 }
 
-TEST(ShownName, UpperCasesOnlyTheLettersAToZ)
-{
-    EXPECT_EQ(shown_name("kestal.sys"), "KESTAL.SYS");
-    EXPECT_EQ(shown_name("a-z_A-Z 09 `{@[ \xC3\xA9\xCE\xA9"), "A-Z_A-Z 09 `{@[ \xC3\xA9\xCE\xA9");
-    EXPECT_EQ(shown_name(""), "");
-}
-
 } // namespace
 } // namespace cfgshow::test
