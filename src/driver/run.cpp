@@ -51,7 +51,7 @@ int run_program(std::span<const char* const> names)
 {
     const auto out_sink = standard_stream_sink(StandardStream::output);
     const auto err_sink = standard_stream_sink(StandardStream::error);
-    TextWriter out(*out_sink);
+    TextWriter out(*out_sink, standard_output_block_size());
     // Diagnostics are few, and flushed after each file.
     TextWriter err(*err_sink, std::size_t{1} << 12U);
     return run(names, open_system_file, out, err);

@@ -8,6 +8,7 @@
 #include "driver/input_file.h"
 #include "output/text_writer.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -22,5 +23,11 @@ enum class StandardStream : std::uint8_t { output, error };
 // Writes to standard output or standard error in the system's text-file
 // convention for the ends of lines.
 std::unique_ptr<OutputSink> standard_stream_sink(StandardStream stream);
+
+// The size of the blocks in which the listing is written to standard output.
+// Where it is a pipe whose buffer the system lets the program enlarge, the
+// buffer is enlarged first and the blocks are larger, so that the program
+// waits less often for the reader; elsewhere it is the writer's default.
+std::size_t standard_output_block_size();
 
 } // namespace cfgshow

@@ -152,4 +152,6 @@ std::unique_ptr<OutputSink> standard_stream_sink(StandardStream stream)
         GetStdHandle(stream == StandardStream::output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE));
 }
 
+std::size_t standard_output_block_size() { return TextWriter::default_capacity; }
+
 } // namespace cfgshow

@@ -279,6 +279,21 @@ TEST_F(Cli, ClosedPipeEndsTheRunQuietly)
 #endif
 }
 
+TEST_F(Cli, ListingThroughAPipeIsTheListingWrittenToAFile)
+{
+    // Several of the larger blocks that go to a pipe, and a part of one.
+    fixture::CompiledFile file;
+    file.names.assign(20000, "a name that makes the listing long");
+    write_file(dir / "big.sys", file.build());
+
+    const ProgramRun to_file = run_program({"big.sys"}, dir);
+    const ProgramRun piped = run_program({"big.sys"}, dir, {.stdout_pipe_bytes = to_file.out.size() + 1});
+    EXPECT_EQ(piped.out.size(), to_file.out.size());
+    EXPECT_TRUE(piped.out == to_file.out);
+    EXPECT_EQ(piped.err, to_file.err);
+    EXPECT_EQ(piped.exit_status, 0);
+}
+
 TEST_F(Cli, BannerComesBeforeTheFirstListingWhereBothStreamsShareAFile)
 {
     valid_file("good.sys");

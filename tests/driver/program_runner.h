@@ -20,8 +20,8 @@ struct RunOptions {
     std::filesystem::path stdout_path;
     // Standard error goes where standard output goes, as with 2>&1.
     bool stderr_to_stdout = false;
-    // Standard output is a pipe of which this many bytes are read before the
-    // reader closes it.
+    // Standard output is a pipe of which this many bytes are read, and kept
+    // as the run's `out`, before the reader closes it.
     std::optional<std::size_t> stdout_pipe_bytes;
 
     // Standard input, on POSIX systems only: these bytes through a pipe, or

@@ -110,9 +110,10 @@ ProgramRun run_program(const std::vector<std::string>& arguments, const std::fil
         write_all(stdin_pipe[1], *options.stdin_bytes);
         ::close(stdin_pipe[1]);
     }
+    std::string taken;
     if (options.stdout_pipe_bytes) {
         ::close(stdout_pipe[1]);
-        std::string taken(*options.stdout_pipe_bytes, '\0');
+        taken.assign(*options.stdout_pipe_bytes, '\0');
         std::size_t done = 0;
         while (done < taken.size()) {
             const ssize_t got = ::read(stdout_pipe[0], taken.data() + done, taken.size() - done);
@@ -122,6 +123,7 @@ ProgramRun run_program(const std::vector<std::string>& arguments, const std::fil
             done += static_cast<std::size_t>(got);
         }
         ::close(stdout_pipe[0]);
+        taken.resize(done);
     }
 
     int status = 0;
@@ -129,6 +131,7 @@ ProgramRun run_program(const std::vector<std::string>& arguments, const std::fil
     ::wait4(child, &status, 0, &usage);
 
     ProgramRun run;
+    run.out = std::move(taken);
     // ru_maxrss is in KiB on Linux.
     run.peak_memory_kib = usage.ru_maxrss;
     if (WIFEXITED(status)) {

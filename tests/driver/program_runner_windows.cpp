@@ -115,8 +115,9 @@ ProgramRun run_program(const std::vector<std::string>& arguments, const std::fil
         return {};
     }
 
+    std::string taken;
     if (options.stdout_pipe_bytes) {
-        std::string taken(*options.stdout_pipe_bytes, '\0');
+        taken.assign(*options.stdout_pipe_bytes, '\0');
         std::size_t done = 0;
         DWORD got = 0;
         while (done < taken.size() &&
@@ -126,6 +127,7 @@ ProgramRun run_program(const std::vector<std::string>& arguments, const std::fil
             done += got;
         }
         CloseHandle(pipe_reader);
+        taken.resize(done);
     }
 
     WaitForSingleObject(process.hProcess, INFINITE);
@@ -137,6 +139,7 @@ ProgramRun run_program(const std::vector<std::string>& arguments, const std::fil
     CloseHandle(process.hProcess);
 
     ProgramRun run;
+    run.out = std::move(taken);
     run.exit_status = static_cast<int>(exit_code);
     // Wine reads 0 here: nothing was measured then.
     if (measured && memory.PeakWorkingSetSize > 0) {
