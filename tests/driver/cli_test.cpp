@@ -284,7 +284,7 @@ TEST_F(Cli, ListingThroughAPipeIsTheListingWrittenToAFile)
     // Several of the larger blocks that go to a pipe, and a part of one.
     fixture::CompiledFile file;
     file.names.assign(20000, "a name that makes the listing long");
-    write_file(dir / "big.sys", file.build());
+    write_file(dir / "big.sys", file.build().bytes);
 
     const ProgramRun to_file = run_program({"big.sys"}, dir);
     const ProgramRun piped = run_program({"big.sys"}, dir, {.stdout_pipe_bytes = to_file.out.size() + 1});
