@@ -10,13 +10,15 @@ namespace {
 constexpr std::string_view version = CFGSHOW_VERSION;
 constexpr std::string_view release = "released";
 
-// The compiler fixes both at build time; it takes them from
-// SOURCE_DATE_EPOCH when that is set, for a reproducible build.
+// The compiler fixes both at build time. GCC takes them from
+// SOURCE_DATE_EPOCH when that is set, for a reproducible build, and so does
+// clang from version 16; an older clang takes the time of the build.
 constexpr std::string_view build_date = __DATE__;
 constexpr std::string_view build_time = __TIME__;
 
-constexpr std::string_view notice_line = "Lists compiled gateway control files as control statements.";
-constexpr std::string_view contact_line = "Free software under the MIT licence, with no warranty.";
+// The two fixed lines of the banner: what the program does, and its licence.
+constexpr std::string_view description_line = "Lists compiled gateway control files as control statements.";
+constexpr std::string_view licence_line = "Free software under the MIT licence, with no warranty.";
 
 } // namespace
 
@@ -32,9 +34,9 @@ void write_banner(TextWriter& err)
     err.put(" at ");
     err.put(build_time);
     err.put('\n');
-    err.put(notice_line);
+    err.put(description_line);
     err.put('\n');
-    err.put(contact_line);
+    err.put(licence_line);
     err.put("\n\n");
 }
 

@@ -2,8 +2,9 @@
 
 // What the program takes from the operating system: its files and its
 // standard streams. system_posix.cpp and system_windows.cpp implement this
-// for the two families of systems; the build takes one of them, and nothing
-// else in the program includes a header of the system.
+// for the two families of systems; the build takes one of them. Besides
+// them, only main_windows.cpp includes a header of the system, to take the
+// command line from Windows in UTF-16.
 
 #include "driver/input_file.h"
 #include "output/text_writer.h"
