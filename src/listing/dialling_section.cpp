@@ -59,7 +59,7 @@ void write_dialling_statements(Listing& listing)
 
     write_quoted_statement(out, "Editor\t\t", to_path_form(header.editor).view());
 
-    const std::int32_t names = listing.list_records<short_text_size>(Table::name, [&](auto bytes, auto, auto) {
+    const std::int32_t names = listing.list_records<short_text_size>(Table::name, [&](auto bytes) {
         out.put("Name\t\t");
         put_quoted(out, bytes);
         out.put('\n');
@@ -83,10 +83,9 @@ void write_dialling_statements(Listing& listing)
     }
     out.put('\n');
 
-    const std::int32_t aliases =
-        listing.list_records<fido_alias_record_size>(Table::fido_alias, [&](auto bytes, auto, auto) {
-            write_fido_alias(out, decode_fido_alias(bytes));
-        });
+    const std::int32_t aliases = listing.list_records<fido_alias_record_size>(Table::fido_alias, [&](auto bytes) {
+        write_fido_alias(out, decode_fido_alias(bytes));
+    });
     if (aliases > 0) {
         out.put('\n');
     }

@@ -46,7 +46,7 @@ void write_news_statements(Listing& listing)
     const CompiledHeader& header = listing.header();
     TextWriter& out = listing.out();
 
-    listing.list_records<expire_record_size>(Table::expire, [&](auto bytes, auto, auto) {
+    listing.list_records<expire_record_size>(Table::expire, [&](auto bytes) {
         const ExpireRecord expire = decode_expire(bytes);
         out.put("Expire ");
         out.put_decimal(expire.expire_days);
@@ -67,7 +67,7 @@ void write_news_statements(Listing& listing)
     write_group_lists(listing, Table::fido, "Fido");
 
     const std::int32_t trashed =
-        listing.list_records<name_field_size>(Table::trash, [&](auto bytes, auto index, auto total) {
+        listing.list_numbered_records<name_field_size>(Table::trash, [&](auto bytes, auto index, auto total) {
             if (index == 0) {
                 out.put("Trash \\\n\t\t");
             }

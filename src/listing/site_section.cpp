@@ -72,7 +72,7 @@ void write_site_statements(Listing& listing)
     out.put_decimal(header.baud);
     out.put('\n');
     write_address_line(out, "Node", header.own_address);
-    listing.list_records<node_address_size>(Table::aka, [&](auto bytes, auto, auto) {
+    listing.list_records<node_address_size>(Table::aka, [&](auto bytes) {
         write_address_line(out, "Aka", decode_node_address(bytes));
     });
     out.put('\n');
@@ -82,7 +82,7 @@ void write_site_statements(Listing& listing)
     put_quoted(out, header.node_name.view());
     out.put("   Fullname ");
     put_quoted(out, header.full_name.view());
-    listing.list_records<name_field_size>(Table::node_alias, [&](auto bytes, auto, auto) {
+    listing.list_records<name_field_size>(Table::node_alias, [&](auto bytes) {
         out.put(" \\\n\t\tAlias ");
         put_quoted(out, bytes);
     });

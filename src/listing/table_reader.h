@@ -82,10 +82,19 @@ public:
     [[nodiscard]] const CutTables& cut() const { return cut_; }
 
     // Lists a table of fixed-size records without inline lists, calling
-    // visit(bytes, index, total) for each whole record, where total is the
-    // number of records that lie whole in the file. Returns that number.
+    // visit(bytes) for each record that lies whole in the file. Returns the
+    // number of those records.
     template <std::size_t Size, typename Visit>
     std::int32_t list_records(Table table, Visit visit)
+    {
+        return list_numbered_records<Size>(table,
+                                           [&](ByteArray<Size> bytes, std::int32_t, std::int32_t) { visit(bytes); });
+    }
+
+    // The same, calling visit(bytes, index, total), where total is the number
+    // of records that lie whole in the file.
+    template <std::size_t Size, typename Visit>
+    std::int32_t list_numbered_records(Table table, Visit visit)
     {
         const TableRef& ref = header_.table(table);
         if (ref.count <= 0) {
