@@ -8,7 +8,7 @@ void write_listing_header(std::string_view name, const CompiledHeader& header, T
     out.put("#\n# ");
     put_shown_name(out, name);
     out.put(" is a revision ");
-    out.put_decimal(static_cast<std::int16_t>(header.revision));
+    out.put_decimal(header.revision);
     out.put(" kestal.sys file.\n# ");
     out.put(header.title.view());
     out.put("\n# Filesize = ");

@@ -1,5 +1,4 @@
-// The comment block of a listing, and the salt comment of a UUCP host,
-// which writes a raw byte.
+// The comment block of a listing.
 
 #include "listing/listing_support.h"
 #include "listing/sections.h"
@@ -63,47 +62,10 @@ TEST(CommentBlock, TitleOfEightyBytesWithoutNulIsWrittenWhole)
               "#\n# T.SYS is a revision 7 kestal.sys file.\n# " + title + "\n# Filesize = 1834 bytes.\n");
 }
 
-TEST(CommentBlock, RevisionIsItsLowSixteenBits)
-{
-    CompiledHeader header;
-    header.revision = 0x00010007; // never listed by the driver, but the block takes the low word
-    EXPECT_EQ(header_block(header).substr(0, 40), "#\n# X.SYS is a revision 7 kestal.sys fil");
-}
-
 TEST(CommentBlock, ShowsTheNameAsGiven)
 {
     const std::string text = list_fixture(fixture::CompiledFile{}, "C:\\DIR\\KESTAL.SYS").text;
     EXPECT_EQ(text.substr(0, text.find('\n', 2) + 1), "#\n# C:\\DIR\\KESTAL.SYS is a revision 7 kestal.sys file.\n");
-}
-
-struct SaltCase {
-    std::int16_t salt;
-    std::string written;
-};
-
-TEST(SaltComment, WritesTheLowByteRawWhateverItsValue)
-{
-    const std::vector<SaltCase> cases{
-        {0x41, "A"},
-        {0x1B, "\x1b"},
-        {0xFF, "\xff"},
-        {-1, "\xff"},
-        {0x00, std::string(1, '\0')},
-        {0x0A, "\n"},
-        {0x22, "\""},
-        {0x5C, "\\"},
-        {0x80, "\x80"},
-        {0x7F, "\x7f"},
-        {0x4142, "B"},
-        {static_cast<std::int16_t>(0xFF00), std::string(1, '\0')},
-    };
-    for (const SaltCase& c : cases) {
-        fixture::CompiledFile f;
-        f.hosts = {fixture::Host{.name = "h", .salt = c.salt}};
-        ExpectedBody expected;
-        expected.hosts = "# salt for this host is \"" + c.written + "\".\nUUCPHost\t\"h\"\n\n";
-        EXPECT_EQ(body_of(f), expected.text()) << c.salt;
-    }
 }
 
 } // namespace

@@ -158,6 +158,35 @@ TEST(Site, HostFlags)
     }
 }
 
+TEST(Site, HostSaltCommentWritesTheLowByteRawWhateverItsValue)
+{
+    struct Case {
+        std::int16_t salt;
+        std::string written;
+    };
+    const std::vector<Case> cases{
+        {0x41, "A"},
+        {0x1B, "\x1b"},
+        {0xFF, "\xff"},
+        {-1, "\xff"},
+        {0x00, std::string(1, '\0')},
+        {0x0A, "\n"},
+        {0x22, "\""},
+        {0x5C, "\\"},
+        {0x80, "\x80"},
+        {0x7F, "\x7f"},
+        {0x4142, "B"},
+        {static_cast<std::int16_t>(0xFF00), std::string(1, '\0')},
+    };
+    for (const Case& c : cases) {
+        CompiledFile f;
+        f.hosts = {Host{.name = "h", .salt = c.salt}};
+        ExpectedBody expected;
+        expected.hosts = "# salt for this host is \"" + c.written + "\".\nUUCPHost\t\"h\"\n\n";
+        EXPECT_EQ(body_of(f), expected.text()) << c.salt;
+    }
+}
+
 TEST(Site, HostsAreReadWithTheirListsInFileOrder)
 {
     CompiledFile f;
