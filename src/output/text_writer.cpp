@@ -6,7 +6,7 @@ namespace cfgshow {
 
 TextWriter::TextWriter(OutputSink& sink, std::size_t capacity)
     : sink_(sink),
-      capacity_(std::max(capacity, widest_field)),
+      capacity_(std::max(capacity, minimum_capacity)),
       buffer_(uninitialized_buffer<char>(capacity_))
 {
 }

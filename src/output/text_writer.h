@@ -74,7 +74,7 @@ public:
     template <std::size_t Width>
     void put_text(ByteArray<Width> field)
     {
-        static_assert(Width <= widest_field);
+        static_assert(Width <= minimum_capacity, "a field must fit the buffer whole");
         if (capacity_ - used_ < Width) {
             flush();
         }
@@ -104,8 +104,9 @@ public:
 
 private:
     static constexpr std::size_t number_room = 12;
-    // Room that put_text needs for the widest field of the file.
-    static constexpr std::size_t widest_field = 256;
+    // The buffer is never smaller, so that put_text can copy a whole field
+    // into it; put_text checks each field's width against it.
+    static constexpr std::size_t minimum_capacity = 256;
 
     void put_slow(std::string_view text);
 
