@@ -9,6 +9,14 @@
 
 namespace cfgshow {
 
+std::span<const char* const> command_line_names(int argc, const char* const* argv)
+{
+    if (argc <= 1) {
+        return {};
+    }
+    return {argv + 1, static_cast<std::size_t>(argc - 1)};
+}
+
 int run(std::span<const char* const> names, const OpenInput& open, TextWriter& out, TextWriter& err)
 {
     write_banner(err);

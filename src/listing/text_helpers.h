@@ -1,6 +1,9 @@
 #pragma once
 
-// Text helpers shared by the sections of a listing.
+// Text helpers shared by the sections of a listing. A put_ helper writes a
+// piece of a line and a write_ helper whole lines, newline included; only
+// write_escaped, which writes the inside of a quoted operand, keeps its
+// established name though it writes a piece.
 
 #include "format/records.h"
 #include "output/text_writer.h"

@@ -13,8 +13,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <map>
+#include <span>
+#include <string>
+#include <vector>
 
 namespace cfgshow::test {
 namespace {
@@ -261,6 +265,20 @@ TEST(ReadFully, ContinuesEachShortReadWhereItStopped)
         EXPECT_TRUE(std::all_of(into.begin() + static_cast<std::ptrdiff_t>(available), into.end(),
                                 [](std::uint8_t b) { return b == 0xEE; }));
     }
+}
+
+TEST(CommandLineNames, AreTheArgumentsAfterTheProgramsOwnName)
+{
+    const std::array<const char*, 4> argv{"cfgshow", "a.sys", "b.sys", nullptr};
+    const auto names = [&](int argc) {
+        const std::span<const char* const> given = command_line_names(argc, argv.data());
+        return std::vector<std::string>(given.begin(), given.end());
+    };
+    EXPECT_EQ(names(3), (std::vector<std::string>{"a.sys", "b.sys"}));
+    EXPECT_EQ(names(1), std::vector<std::string>{});
+    // An empty argument vector, whose only element is the null pointer
+    // that ends it.
+    EXPECT_EQ(command_line_names(0, argv.data() + 3).size(), 0U);
 }
 
 } // namespace
