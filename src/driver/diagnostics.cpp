@@ -4,7 +4,7 @@
 #include "driver/input_file.h"
 #include "driver/outcome.h"
 #include "format/records.h"
-#include "listing/text_helpers.h"
+#include "output/escapes.h"
 
 #include <cstring>
 

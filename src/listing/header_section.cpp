@@ -1,5 +1,5 @@
 #include "listing/sections.h"
-#include "listing/text_helpers.h"
+#include "output/escapes.h"
 
 namespace cfgshow {
 

@@ -1,27 +1,8 @@
 #include "listing/text_helpers.h"
 
-#include <array>
+#include "output/escapes.h"
 
 namespace cfgshow {
-
-namespace {
-
-// The escaped form of a byte that is not written as itself: \t, \n and \r
-// for those three, \xHH for any other.
-void put_escape(TextWriter& out, unsigned char byte)
-{
-    switch (byte) {
-    case '\t': out.put("\\t"); return;
-    case '\n': out.put("\\n"); return;
-    case '\r': out.put("\\r"); return;
-    default: break;
-    }
-    static constexpr std::string_view digits = "0123456789ABCDEF";
-    const std::array<char, 4> escape{'\\', 'x', digits[byte >> 4U], digits[byte & 0x0FU]};
-    out.put(std::string_view(escape.data(), escape.size()));
-}
-
-} // namespace
 
 void write_escaped(TextWriter& out, std::string_view text, std::size_t width)
 {
@@ -30,20 +11,6 @@ void write_escaped(TextWriter& out, std::string_view text, std::size_t width)
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20U || byte >= 0x80U) {
             put_escape(out, byte);
-        } else {
-            out.put(c);
-        }
-    }
-}
-
-void put_shown_name(TextWriter& out, std::string_view name)
-{
-    for (const char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20U || byte == 0x7FU) {
-            put_escape(out, byte);
-        } else if (c >= 'a' && c <= 'z') {
-            out.put(static_cast<char>(c - 'a' + 'A'));
         } else {
             out.put(c);
         }

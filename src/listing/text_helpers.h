@@ -28,12 +28,6 @@ FixedText<Width> to_path_form(FixedText<Width> text)
 // 0x80 up as escapes, rendering at most width - 1 bytes of the field.
 void write_escaped(TextWriter& out, std::string_view text, std::size_t width);
 
-// Writes a file's name as the listing and the diagnostics show it: the letters
-// a to z upper-cased, the control bytes and DEL escaped as write_escaped
-// escapes them, so that no name can break a line or reach a terminal as a
-// command, and every other byte, UTF-8 and spaces included, as it is.
-void put_shown_name(TextWriter& out, std::string_view name);
-
 // zone:net/node, the part of an address every kind of statement writes.
 void put_zone_net_node(TextWriter& out, const NodeAddress& address);
 

@@ -9,7 +9,7 @@
 #include "fixture/compiled_file_builder.h"
 #include "fixture/example_file.h"
 #include "listing/listing_support.h"
-#include "listing/text_helpers.h"
+#include "output/escapes.h"
 
 #include <gtest/gtest.h>
 
