@@ -50,7 +50,7 @@ int main(int argc, char** argv)
         const std::uint64_t due = listing_bytes * read_so_far / input_bytes;
         while (written < due) {
             const std::uint64_t size = std::min(write_block, listing_bytes - written);
-            if (write(STDOUT_FILENO, buffer, size) != static_cast<ssize_t>(size)) {
+            if (write(STDOUT_FILENO, buffer, static_cast<std::size_t>(size)) != static_cast<ssize_t>(size)) {
                 std::perror("io_floor: write");
                 return 1;
             }
