@@ -56,7 +56,9 @@ std::size_t read_fully(std::span<std::uint8_t> into, ReadSome read_some)
 inline constexpr std::size_t unseekable_input_limit = std::size_t{64} << 20U;
 
 // All bytes of `input` up to its end, or nothing when there are more than
-// `limit`, in which case no more than limit + 1 bytes were read.
+// `limit`, in which case no more than limit + 1 bytes were read. Takes no more
+// memory than limit + 1 bytes and 64 KiB; where that cannot be had, the C++
+// library throws std::bad_alloc.
 std::optional<std::vector<std::uint8_t>> read_whole(InputFile& input, std::size_t limit);
 
 } // namespace cfgshow

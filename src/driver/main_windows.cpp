@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -28,12 +29,17 @@ std::string utf8_from_wide(const wchar_t* wide)
 int wmain(int argc, wchar_t** argv)
 {
     std::vector<std::string> names;
-    names.reserve(static_cast<std::size_t>(argc));
-    for (int i = 1; i < argc; ++i) {
-        names.push_back(utf8_from_wide(argv[i]));
-    }
     std::vector<const char*> pointers;
-    pointers.reserve(names.size());
+    // As in run_program: without memory for the names, nothing can be done.
+    try {
+        names.reserve(static_cast<std::size_t>(argc));
+        for (int i = 1; i < argc; ++i) {
+            names.push_back(utf8_from_wide(argv[i]));
+        }
+        pointers.reserve(names.size());
+    } catch (const std::bad_alloc&) {
+        return 1;
+    }
     for (const std::string& name : names) {
         pointers.push_back(name.c_str());
     }

@@ -20,6 +20,7 @@ enum class Outcome : std::uint8_t {
     wrong_revision,      // the revision is not the one listed, as a 32-bit value
     size_unknown,        // the size of the open file could not be found
     file_truncated,      // the file is shorter than its header's file_size
+    out_of_memory,       // memory for the file could not be had, at any step
     end_of_outcomes,     // not an outcome: the number of them
 };
 
@@ -45,6 +46,7 @@ inline constexpr std::array<OutcomeRow, outcome_count> outcome_rows{{
     {Outcome::wrong_revision, "{name} is not a revision {revision} kestal.sys file."},
     {Outcome::size_unknown, "unable to fstat() {name}."},
     {Outcome::file_truncated, "{name} has been truncated."},
+    {Outcome::out_of_memory, "not enough memory to list {name}."},
 }};
 
 // Not the outcome of a file: the listing could not be written, and the run

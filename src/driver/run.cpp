@@ -6,6 +6,7 @@
 #include "driver/system.h"
 
 #include <cerrno>
+#include <new>
 
 namespace cfgshow {
 
@@ -16,6 +17,25 @@ std::span<const char* const> command_line_names(int argc, const char* const* arg
     }
     return {argv + 1, static_cast<std::size_t>(argc - 1)};
 }
+
+namespace {
+
+// Memory that cannot be had for one file fails that file alone, and the run
+// goes on with the next. The C++ library says so only by throwing
+// std::bad_alloc, which nothing else in the program throws or catches: it is
+// caught here, between two files, where unwinding has closed the file and
+// freed what was had for it. It comes before anything of the file is written,
+// since the listing itself takes no memory beyond its read buffer.
+FileResult list_named_file(const OpenInput& open, const char* name, TextWriter& out)
+{
+    try {
+        return open_and_list(open, name, out);
+    } catch (const std::bad_alloc&) {
+        return {.outcome = Outcome::out_of_memory, .cut = {}};
+    }
+}
+
+} // namespace
 
 int run(std::span<const char* const> names, const OpenInput& open, TextWriter& out, TextWriter& err)
 {
@@ -33,7 +53,7 @@ int run(std::span<const char* const> names, const OpenInput& open, TextWriter& o
     for (const char* name : names) {
         // The file is opened by the name as given; the listing and the
         // diagnostics show it upper-cased, with its control bytes escaped.
-        const FileResult result = open_and_list(open, name, out);
+        const FileResult result = list_named_file(open, name, out);
         // The listing goes out before its diagnostics, so that the two keep
         // their order where they share a terminal.
         if (!out.flush()) {
@@ -57,12 +77,19 @@ int run(std::span<const char* const> names, const OpenInput& open, TextWriter& o
 
 int run_program(std::span<const char* const> names)
 {
-    const auto out_sink = standard_stream_sink(StandardStream::output);
-    const auto err_sink = standard_stream_sink(StandardStream::error);
-    TextWriter out(*out_sink, standard_output_block_size());
-    // Diagnostics are few, and flushed after each file.
-    TextWriter err(*err_sink, std::size_t{1} << 12U);
-    return run(names, open_system_file, out, err);
+    // The buffers of both streams are had before the first file, so that a
+    // file for which memory runs out can still be reported. Without them
+    // nothing can be written, and the run fails without a word.
+    try {
+        const auto out_sink = standard_stream_sink(StandardStream::output);
+        const auto err_sink = standard_stream_sink(StandardStream::error);
+        TextWriter out(*out_sink, standard_output_block_size());
+        // Diagnostics are few, and flushed after each file.
+        TextWriter err(*err_sink, std::size_t{1} << 12U);
+        return run(names, open_system_file, out, err);
+    } catch (const std::bad_alloc&) {
+        return 1;
+    }
 }
 
 } // namespace cfgshow

@@ -25,18 +25,33 @@ namespace {
 
 class PosixFile final : public InputFile {
 public:
-    explicit PosixFile(int fd) : fd_(fd)
-    {
-        struct stat status {};
-        // A file whose kind cannot be told is taken for a regular one, so that
-        // the size check reports it.
-        can_seek_ = ::fstat(fd_, &status) != 0 || S_ISREG(status.st_mode);
-    }
+    PosixFile() = default;
     PosixFile(const PosixFile&) = delete;
     PosixFile& operator=(const PosixFile&) = delete;
     PosixFile(PosixFile&&) = delete;
     PosixFile& operator=(PosixFile&&) = delete;
-    ~PosixFile() override { ::close(fd_); }
+    ~PosixFile() override
+    {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+
+    // Opens the named file for reading; false when it cannot be opened.
+    bool open(const char* name)
+    {
+        // open() is variadic only for the mode of a file it creates, which is never passed here.
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg)
+        fd_ = ::open(name, O_RDONLY | O_CLOEXEC);
+        if (fd_ < 0) {
+            return false;
+        }
+        struct stat status {};
+        // A file whose kind cannot be told is taken for a regular one, so that
+        // the size check reports it.
+        can_seek_ = ::fstat(fd_, &status) != 0 || S_ISREG(status.st_mode);
+        return true;
+    }
 
     [[nodiscard]] bool can_seek() const override { return can_seek_; }
 
@@ -78,7 +93,7 @@ private:
         return got > 0 ? static_cast<std::size_t>(got) : 0;
     }
 
-    int fd_;
+    int fd_ = -1;
     bool can_seek_ = true;
 };
 
@@ -130,13 +145,13 @@ std::optional<std::size_t> pipe_size_limit()
 
 std::unique_ptr<InputFile> open_system_file(const char* name)
 {
-    // open() is variadic only for the mode of a file it creates, which is never passed here.
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg)
-    const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    // Had before the file is opened, so that memory that cannot be had for
+    // it leaves no file open.
+    auto file = std::make_unique<PosixFile>();
+    if (!file->open(name)) {
         return nullptr;
     }
-    return std::make_unique<PosixFile>(fd);
+    return file;
 }
 
 std::unique_ptr<OutputSink> standard_stream_sink(StandardStream stream)

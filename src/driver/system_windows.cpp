@@ -30,16 +30,32 @@ std::wstring wide_from_utf8(const char* text)
 
 class WindowsFile final : public InputFile {
 public:
-    explicit WindowsFile(HANDLE handle) : handle_(handle)
-    {
-        const DWORD type = GetFileType(handle);
-        can_seek_ = type != FILE_TYPE_PIPE && type != FILE_TYPE_CHAR;
-    }
+    WindowsFile() = default;
     WindowsFile(const WindowsFile&) = delete;
     WindowsFile& operator=(const WindowsFile&) = delete;
     WindowsFile(WindowsFile&&) = delete;
     WindowsFile& operator=(WindowsFile&&) = delete;
-    ~WindowsFile() override { CloseHandle(handle_); }
+    ~WindowsFile() override
+    {
+        if (handle_ != INVALID_HANDLE_VALUE) {
+            CloseHandle(handle_);
+        }
+    }
+
+    // Opens the file of a name in UTF-16 for reading; false when it cannot be
+    // opened. A directory cannot be opened as a file here, unlike on POSIX
+    // systems.
+    bool open(const std::wstring& name)
+    {
+        handle_ = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle_ == INVALID_HANDLE_VALUE) {
+            return false;
+        }
+        const DWORD type = GetFileType(handle_);
+        can_seek_ = type != FILE_TYPE_PIPE && type != FILE_TYPE_CHAR;
+        return true;
+    }
 
     [[nodiscard]] bool can_seek() const override { return can_seek_; }
 
@@ -79,7 +95,7 @@ private:
         return got;
     }
 
-    HANDLE handle_;
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
     bool can_seek_ = true;
 };
 
@@ -136,14 +152,13 @@ private:
 
 std::unique_ptr<InputFile> open_system_file(const char* name)
 {
-    // A directory cannot be opened as a file here, unlike on POSIX systems.
-    const HANDLE handle =
-        CreateFileW(wide_from_utf8(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
+    // Had before the file is opened, so that memory that cannot be had for
+    // it leaves no file open.
+    auto file = std::make_unique<WindowsFile>();
+    if (!file->open(wide_from_utf8(name))) {
         return nullptr;
     }
-    return std::make_unique<WindowsFile>(handle);
+    return file;
 }
 
 std::unique_ptr<OutputSink> standard_stream_sink(StandardStream stream)

@@ -362,5 +362,20 @@ TEST_F(Cli, EndlessPipeEndsWithItsOwnDiagnosticAndTheRunGoesOn)
     EXPECT_EQ(run.exit_status, 1);
 }
 
+TEST_F(Cli, EndlessPipeTakesNoMoreMemoryThanItsLimit)
+{
+    // Held in memory of the limit, had once, never in a block that grew past it.
+    valid_file("good.sys");
+    const FedPipe pipe(dir, std::string(unseekable_input_limit + 1, 'y'));
+    const ProgramRun endless = run_program({pipe.name()}, dir);
+    const ProgramRun small = run_program({"good.sys"}, dir);
+    if (!endless.peak_memory_kib || !small.peak_memory_kib) {
+        GTEST_SKIP() << "the peak memory of a process cannot be read here (wine reads 0)";
+    }
+    EXPECT_EQ(endless.exit_status, 1);
+    EXPECT_LT(*endless.peak_memory_kib,
+              *small.peak_memory_kib + static_cast<std::int64_t>(unseekable_input_limit >> 10U) + 12 * 1024);
+}
+
 } // namespace
 } // namespace cfgshow::test

@@ -52,6 +52,7 @@ TEST(Diagnostics, EachOutcomeHasItsOwnLine)
         {Outcome::wrong_revision, {}, "cfgshow: KESTAL.SYS is not a revision 7 kestal.sys file.\n"},
         {Outcome::size_unknown, {}, "cfgshow: unable to fstat() KESTAL.SYS.\n"},
         {Outcome::file_truncated, {}, "cfgshow: KESTAL.SYS has been truncated.\n"},
+        {Outcome::out_of_memory, {}, "cfgshow: not enough memory to list KESTAL.SYS.\n"},
     }};
     for (std::size_t index = 0; index < cases.size(); ++index) {
         const Case& c = cases.at(index);

@@ -16,6 +16,7 @@
 #include <array>
 #include <cerrno>
 #include <map>
+#include <new>
 #include <span>
 #include <string>
 #include <vector>
@@ -83,6 +84,26 @@ public:
 
 private:
     std::size_t& taken_;
+};
+
+// Input for which memory runs out: its reads throw, as the C++ library does
+// where an allocation fails. Counts the inputs still open.
+class InputWithoutMemory final : public InputFile {
+public:
+    explicit InputWithoutMemory(int& open) : open_(open) { ++open_; }
+    InputWithoutMemory(const InputWithoutMemory&) = delete;
+    InputWithoutMemory& operator=(const InputWithoutMemory&) = delete;
+    InputWithoutMemory(InputWithoutMemory&&) = delete;
+    InputWithoutMemory& operator=(InputWithoutMemory&&) = delete;
+    ~InputWithoutMemory() override { --open_; }
+
+    [[nodiscard]] bool can_seek() const override { return false; }
+    std::size_t read_at(std::uint64_t, std::span<std::uint8_t>) override { return 0; }
+    std::optional<std::uint64_t> size() override { return std::nullopt; }
+    std::size_t read_next(std::span<std::uint8_t>) override { throw std::bad_alloc(); }
+
+private:
+    int& open_;
 };
 
 // The files a run can open, by name, and the names it opened.
@@ -229,6 +250,42 @@ TEST(Run, EndlessInputEndsAfterTheLimitWithItsOwnDiagnostic)
     EXPECT_EQ(out_sink.text(), "");
     EXPECT_GT(taken, unseekable_input_limit);
     EXPECT_LE(taken, unseekable_input_limit + 1);
+}
+
+TEST(Run, FileForWhichMemoryRunsOutFailsOnItsOwnAndIsClosed)
+{
+    Files files;
+    files.entries["good.sys"] = {.bytes = valid_bytes()};
+    int open = 0;
+    const OpenInput opener = [&](const char* name) -> std::unique_ptr<InputFile> {
+        if (std::string_view(name) == "pipe") {
+            return std::make_unique<InputWithoutMemory>(open);
+        }
+        return files.opener()(name);
+    };
+    StringSink out_sink;
+    StringSink err_sink;
+    TextWriter out(out_sink);
+    TextWriter err(err_sink);
+    const std::vector<const char*> names{"pipe", "good.sys"};
+    EXPECT_EQ(run(names, opener, out, err), 1);
+    EXPECT_EQ(after_banner(err_sink.text()), "cfgshow: not enough memory to list PIPE.\n");
+    EXPECT_TRUE(out_sink.text().starts_with("#\n# GOOD.SYS is a revision 7 kestal.sys file.\n")) << out_sink.text();
+    EXPECT_EQ(open, 0);
+}
+
+TEST(ReadWhole, HasItsMemoryOnceForTheWholeLimitAndNeverMore)
+{
+    // Input longer than the first block gets one block of the limit, not one
+    // that grew past it on the way.
+    const std::size_t limit = 200'000;
+    for (const std::size_t size : {std::size_t{70'000}, limit}) {
+        FakeFile input(std::vector<std::uint8_t>(size, 'x'), false, 4096);
+        const auto bytes = read_whole(input, limit);
+        ASSERT_TRUE(bytes.has_value());
+        EXPECT_EQ(bytes->size(), size);
+        EXPECT_LE(bytes->capacity(), limit + 1);
+    }
 }
 
 TEST(ReadWhole, TakesInputUpToItsLimitAndNoFurther)
