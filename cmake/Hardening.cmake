@@ -46,7 +46,10 @@ function(cfgshow_harden)
     set(link_flags)
     # MinGW-w64 takes the stack protector from a DLL the program would then
     # need beside it, and its fortified functions from the same library.
-    if(NOT WIN32)
+    # emscripten compiles the protector's checks, but its C library has no
+    # guard value for them to link against (a test program without arrays
+    # needs none, so the check passes).
+    if(NOT WIN32 AND NOT EMSCRIPTEN)
         list(APPEND compile_flags -fstack-protector-strong)
     endif()
     # Position-independent code, read-only relocations and immediate binding

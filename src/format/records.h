@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 namespace cfgshow {
 
@@ -195,6 +196,17 @@ struct GroupListRecord {
     LongText list_name;
     std::int16_t group_count = 0;
 };
+
+// The decoders' parameter types are made complete before the decoders are
+// declared, by asking a question of each that only a complete type answers.
+// clang 14 gives a function whose address is taken while its parameter type
+// is still incomplete a placeholder signature in WebAssembly: the linker
+// finds a mismatch, and a call through the address traps.
+template <std::size_t... Sizes>
+inline constexpr bool byte_arrays_complete = (std::is_trivially_copyable_v<ByteArray<Sizes>> && ...);
+static_assert(
+    byte_arrays_complete<header_size, table_ref_size, node_address_size, uucp_host_record_size, fido_alias_record_size,
+                         forward_record_size, expire_record_size, group_list_record_size>);
 
 // Name fields and the other plain text records are decoded by
 // FixedText::decode, or listed straight from their bytes.

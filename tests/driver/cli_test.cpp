@@ -40,6 +40,13 @@ std::filesystem::path path_of(std::string_view utf8) { return {std::u8string(utf
 
 class Cli : public ::testing::Test {
 protected:
+    void SetUp() override
+    {
+#ifdef __EMSCRIPTEN__
+        GTEST_SKIP() << "WebAssembly cannot start the program as a process";
+#endif
+    }
+
     std::filesystem::path dir = scratch_directory(current_test_name());
 
     std::string valid_file(const std::string& name, const std::string& title = "a gateway")

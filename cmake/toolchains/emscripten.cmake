@@ -1,0 +1,17 @@
+# WebAssembly for the browser and node, with Debian's emscripten (Debian:
+# emscripten, nodejs). The programs and tests are run under node, which
+# reaches the build machine's files through emscripten's NODERAWFS.
+#
+# emcmake would pass node a flag that node 20 no longer takes; naming the
+# emulator here keeps emscripten's own choice out.
+find_program(CFGSHOW_NODE NAMES node nodejs REQUIRED)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CFGSHOW_NODE})
+include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
+
+# A linker warning is an error: wasm-ld's "function signature mismatch"
+# warns of a call that traps ("unreachable") at run time.
+set(CMAKE_EXE_LINKER_FLAGS_INIT -Wl,--fatal-warnings)
+
+# emscripten's optimiser runs under node and needs Debian's acorn, which node
+# finds only where NODE_PATH names Debian's folder of node modules.
+set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
