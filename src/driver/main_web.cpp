@@ -1,0 +1,112 @@
+// The entry point in WebAssembly, for the web page and the npm package: they
+// hand over a file's bytes and name, and the file is run through the
+// program's own loop as if it had been named on the command line. Its bytes
+// are held in memory, so it is listed as input that cannot seek is, within
+// the same limit and with the same diagnostic past it.
+
+#include "driver/banner.h"
+#include "driver/input_file.h"
+#include "driver/run.h"
+#include "output/text_writer.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace cfgshow {
+
+namespace {
+
+// Bytes in memory, read front to back.
+class HeldBytes final : public InputFile {
+public:
+    explicit HeldBytes(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+
+    [[nodiscard]] bool can_seek() const override { return false; }
+    std::size_t read_at(std::uint64_t /*offset*/, std::span<std::uint8_t> /*into*/) override { return 0; }
+    std::optional<std::uint64_t> size() override { return std::nullopt; }
+
+    std::size_t read_next(std::span<std::uint8_t> into) override
+    {
+        const std::size_t count = std::min(into.size(), bytes_.size());
+        std::memcpy(into.data(), bytes_.data(), count);
+        bytes_ = bytes_.subspan(count);
+        return count;
+    }
+
+private:
+    std::span<const std::uint8_t> bytes_;
+};
+
+std::size_t banner_size()
+{
+    StringSink sink;
+    TextWriter writer(sink);
+    write_banner(writer);
+    writer.flush();
+    return sink.text().size();
+}
+
+} // namespace
+
+// One file run through the program's loop: what it wrote, the listing on
+// standard output and, on standard error, the banner and the diagnostics;
+// and its exit status.
+class Listed {
+public:
+    Listed(std::span<const std::uint8_t> bytes, const char* name) : banner_size_(banner_size())
+    {
+        TextWriter out(listing_);
+        TextWriter err(error_);
+        const OpenInput open = [bytes](const char* /*name*/) -> std::unique_ptr<InputFile> {
+            return std::make_unique<HeldBytes>(bytes);
+        };
+        const std::array<const char*, 1> names{name};
+        status_ = run(names, open, out, err);
+        out.flush();
+        err.flush();
+    }
+
+    [[nodiscard]] int status() const { return status_; }
+    [[nodiscard]] const std::string& listing() const { return listing_.text(); }
+    [[nodiscard]] std::string_view diagnostics() const { return std::string_view(error_.text()).substr(banner_size_); }
+
+private:
+    StringSink listing_;
+    StringSink error_;
+    std::size_t banner_size_;
+    int status_ = 0;
+};
+
+} // namespace cfgshow
+
+using cfgshow::Listed;
+
+extern "C" {
+
+// The most bytes of a file worth handing over: one past the limit tells that
+// the file is beyond it.
+std::size_t cfgshow_input_size_limit() { return cfgshow::unseekable_input_limit + 1; }
+
+// Lists the `size` bytes at `bytes` as the program lists a file named `name`
+// (UTF-8). The caller reads the outcome through the functions below and
+// gives it back to cfgshow_release.
+Listed* cfgshow_list(const std::uint8_t* bytes, std::size_t size, const char* name)
+{
+    return std::make_unique<Listed>(std::span(bytes, size), name).release();
+}
+
+int cfgshow_status(const Listed* listed) { return listed->status(); }
+const char* cfgshow_listing(const Listed* listed) { return listed->listing().data(); }
+std::size_t cfgshow_listing_size(const Listed* listed) { return listed->listing().size(); }
+const char* cfgshow_diagnostics(const Listed* listed) { return listed->diagnostics().data(); }
+std::size_t cfgshow_diagnostics_size(const Listed* listed) { return listed->diagnostics().size(); }
+void cfgshow_release(Listed* listed) { std::unique_ptr<Listed>{listed}.reset(); }
+
+} // extern "C"
