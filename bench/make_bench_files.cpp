@@ -8,14 +8,20 @@
 // writes large.sys (every table at its full 32767 records, about 160 MB),
 // medium.sys (a tenth of that) and small.sys (a hundredth). The contents
 // come from a fixed seed, so every run writes the same bytes.
+//
+//   make_bench_files DIRECTORY NAME RECORDS
+//
+// writes only NAME, with RECORDS records to a table (4010 make about 20 MB).
 
 #include "fixture/compiled_file_builder.h"
 
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -197,17 +203,25 @@ CompiledFile bench_file(std::size_t records)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fputs("usage: make_bench_files DIRECTORY\n", stderr);
+    if (argc != 2 && argc != 4) {
+        std::fputs("usage: make_bench_files DIRECTORY [NAME RECORDS]\n", stderr);
         return 2;
     }
     const std::string directory = argv[1];
     constexpr std::size_t full_table = 32767;
-    const std::array<std::pair<const char*, std::size_t>, 3> files{{
+    std::vector<std::pair<std::string, std::size_t>> files{
         {"large.sys", full_table},
         {"medium.sys", full_table / 10},
         {"small.sys", full_table / 100},
-    }};
+    };
+    if (argc == 4) {
+        const auto records = static_cast<std::size_t>(std::strtoul(argv[3], nullptr, 10));
+        if (records == 0 || records > full_table) {
+            std::fputs("make_bench_files: RECORDS must be 1 to 32767\n", stderr);
+            return 2;
+        }
+        files = {{argv[2], records}};
+    }
     for (const auto& [file_name, records] : files) {
         const std::string path = directory + '/' + file_name;
         if (!save_bytes(path, bench_file(records).build().bytes)) {
