@@ -113,7 +113,8 @@
             return section;
         }
         const outcome = element('p', `outcome${result.status === 0 ? '' : ' failed'}`, outcomeText(result));
-        outcome.append(` Read ${bytesText(file.size)}; the listing has ${bytesText(result.listing.length)}.`);
+        const listingSize = result.listing.length > 0 ? `; the listing has ${bytesText(result.listing.length)}` : '';
+        outcome.append(` Read ${bytesText(file.size)}${listingSize}.`);
         section.append(outcome);
         if (result.diagnostics.length > 0) {
             const diagnostics = element('pre', 'diagnostics', shown(result.diagnostics, 'utf-8'));
