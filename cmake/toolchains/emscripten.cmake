@@ -8,9 +8,12 @@ find_program(CFGSHOW_NODE NAMES node nodejs REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CFGSHOW_NODE})
 include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
 
+# emscripten leaves a thrown exception uncaught unless told otherwise; the
+# program catches std::bad_alloc, as on every other platform.
+set(CMAKE_CXX_FLAGS_INIT -fexceptions)
 # A linker warning is an error: wasm-ld's "function signature mismatch"
 # warns of a call that traps ("unreachable") at run time.
-set(CMAKE_EXE_LINKER_FLAGS_INIT -Wl,--fatal-warnings)
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-fexceptions -Wl,--fatal-warnings")
 
 # emscripten's optimiser runs under node and needs Debian's acorn, which node
 # finds only where NODE_PATH names Debian's folder of node modules.
