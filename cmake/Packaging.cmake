@@ -38,6 +38,16 @@ else()
     install(TARGETS cfgshow RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
     install(FILES ${CMAKE_CURRENT_BINARY_DIR}/cfgshow.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT manual)
 endif()
+# The web page, which the web preset builds with emscripten: the packages
+# carry it beside the program when they are told where it is. In the Windows
+# folder cfgshow.html is the manual page already.
+set(CFGSHOW_WEB_PAGE "" CACHE FILEPATH "The web page to install with the program (build/web/cfgshow.html of the web preset)")
+if(CFGSHOW_WEB_PAGE AND WIN32)
+    install(FILES ${CFGSHOW_WEB_PAGE} DESTINATION . RENAME cfgshow-web.html COMPONENT program)
+elseif(CFGSHOW_WEB_PAGE)
+    install(FILES ${CFGSHOW_WEB_PAGE} DESTINATION ${CMAKE_INSTALL_DATADIR}/${PROJECT_NAME} RENAME cfgshow.html
+            COMPONENT program)
+endif()
 # Stripping (cmake --install --strip, and every package) also drops the
 # compiler's identification and notes, as Debian's own tools do.
 if(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF" AND CMAKE_STRIP)
