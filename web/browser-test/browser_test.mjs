@@ -107,11 +107,21 @@ try {
     const title = await page.title();
     assert.match(title, /^cfgshow \d+\.\d+/);
 
-    // Picks the files through the page's own input and waits until they are
-    // all listed; gives the page's report of each.
-    async function pick(paths) {
-        const input = await page.$('#files');
-        await input.uploadFile(...paths);
+    // Picks the files through the page's own input, or drops them on the
+    // page, and waits until they are all listed; gives the page's report of
+    // each.
+    const page_cdp = await page.createCDPSession();
+    async function pick(paths, { drop = false } = {}) {
+        await page.evaluate(() => delete document.body.dataset.state);
+        if (drop) {
+            const data = { items: [], files: paths, dragOperationsMask: 1 };
+            for (const type of ['dragEnter', 'dragOver', 'drop']) {
+                await page_cdp.send('Input.dispatchDragEvent', { type, x: 500, y: 600, data });
+            }
+        } else {
+            const input = await page.$('#files');
+            await input.uploadFile(...paths);
+        }
         await page.waitForSelector('body[data-state="done"]', { timeout: 60000 });
         const seconds = Number(await page.$eval('body', (body) => body.dataset.seconds));
         const shown = await page.$$eval('section.file', (sections) =>
@@ -171,7 +181,28 @@ try {
         console.log(`  ${name}: ${expected[index].listing.length} bytes of listing, status ${expected[index].status}`);
     }
     const metrics = await page.metrics();
-    console.log(`  JavaScript heap after listing: ${(metrics.JSHeapUsedSize / 2 ** 20).toFixed(0)} MiB used`);
+    // The resident memory of the browser and every process under it.
+    const processes = spawnSync('ps', ['-e', '-o', 'pid=,ppid=,rss=']).stdout.toString().trim().split('\n')
+        .map((line) => line.trim().split(/\s+/).map(Number));
+    const tree = new Set([browser.process().pid]);
+    for (let grown = true; grown;) {
+        grown = false;
+        for (const [pid, ppid] of processes) {
+            if (tree.has(ppid) && !tree.has(pid)) {
+                tree.add(pid);
+                grown = true;
+            }
+        }
+    }
+    const resident_mib = processes.filter(([pid]) => tree.has(pid)).reduce((sum, [, , rss]) => sum + rss, 0) / 1024;
+    console.log(`  after listing: JavaScript heap ${(metrics.JSHeapUsedSize / 2 ** 20).toFixed(0)} MiB used, ` +
+        `DOM ${metrics.Nodes} nodes, chromium's processes ${resident_mib.toFixed(0)} MiB resident`);
+
+    // Files dropped on the page are listed as those picked.
+    const dropped = await pick(['example-100.sys', 'example.sys'].map((name) => join(inputs, name)), { drop: true });
+    assert.deepEqual(dropped.shown.map((file) => file.name), ['example-100.sys', 'example.sys']);
+    assert.equal(dropped.shown[0].diagnostics, expected[2].diagnostics);
+    assert.equal(dropped.shown[1].text, shown[0].text);
 
     // Another code page changes what is shown, never what is downloaded.
     await page.select('#code-page', 'windows-1252');
