@@ -114,7 +114,7 @@
         }
         const outcome = element('p', `outcome${result.status === 0 ? '' : ' failed'}`, outcomeText(result));
         const listingSize = result.listing.length > 0 ? `; the listing has ${bytesText(result.listing.length)}` : '';
-        outcome.append(` Read ${bytesText(file.size)}${listingSize}.`);
+        outcome.append(` The file has ${bytesText(file.size)}${listingSize}.`);
         section.append(outcome);
         if (result.diagnostics.length > 0) {
             const diagnostics = element('pre', 'diagnostics', shown(result.diagnostics, 'utf-8'));
