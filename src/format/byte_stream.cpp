@@ -43,19 +43,13 @@ bool ByteStream::fill(std::size_t wanted)
     return filled_ >= wanted;
 }
 
-std::span<const std::uint8_t> ByteStream::take_piece(std::size_t limit, std::uint8_t terminator)
+std::span<const std::uint8_t> ByteStream::peek(std::size_t limit)
 {
     limit = std::min(limit, largest_take);
     if (filled_ - next_ < limit) {
         fill(limit);
     }
-    const std::uint8_t* start = buffer_.get() + next_;
-    const std::size_t available = std::min(limit, filled_ - next_);
-    const void* found = std::memchr(start, terminator, available);
-    const std::size_t length =
-        found == nullptr ? available : static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - start) + 1;
-    next_ += length;
-    return {start, length};
+    return {buffer_.get() + next_, std::min(limit, filled_ - next_)};
 }
 
 } // namespace cfgshow

@@ -8,6 +8,7 @@
 #include "format/byte_source.h"
 #include "format/bytes.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -47,10 +48,29 @@ public:
         return ByteArray<Size>(start, Size);
     }
 
-    // The next bytes up to and including the first `terminator`, but at most
-    // `limit` of them (and never more than largest_take); empty only at the
-    // end of the data.
-    std::span<const std::uint8_t> take_piece(std::size_t limit, std::uint8_t terminator);
+    // The next whole records of `Size` bytes, at most `most` of them, as one
+    // run of the buffer: at least one while one is left, none at the end of
+    // the data. A run costs one check of the buffer for all of its records.
+    template <std::size_t Size>
+    std::span<const std::uint8_t> take_run(std::size_t most)
+    {
+        static_assert(Size <= largest_take);
+        if (filled_ - next_ < Size && !fill(Size)) {
+            return {};
+        }
+        const std::size_t size = std::min(most, (filled_ - next_) / Size) * Size;
+        const std::uint8_t* start = buffer_.get() + next_;
+        next_ += size;
+        return {start, size};
+    }
+
+    // The next bytes, at most `limit` of them (and never more than
+    // largest_take), without taking them: all that are left when fewer, and
+    // none only at the end of the data.
+    std::span<const std::uint8_t> peek(std::size_t limit);
+
+    // Takes `size` of the bytes that peek() gave.
+    void skip(std::size_t size) { next_ += size; }
 
 private:
     // Makes at least `wanted` bytes, or all that are left if fewer, available

@@ -5,6 +5,8 @@
 // buffer to a struct: the file is packed and its integers are little-endian
 // whatever the host is.
 
+#include "format/byte_scan.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -47,11 +49,7 @@ inline std::int32_t read_i32(std::span<const std::uint8_t> bytes, std::size_t at
 // field when it holds no NUL. Nothing past the field is ever looked at.
 inline std::string_view text_in(std::span<const std::uint8_t> field)
 {
-    const auto* chars = reinterpret_cast<const char*>(field.data());
-    const void* nul = std::memchr(chars, 0, field.size());
-    const std::size_t length =
-        nul == nullptr ? field.size() : static_cast<std::size_t>(static_cast<const char*>(nul) - chars);
-    return {chars, length};
+    return {reinterpret_cast<const char*>(field.data()), byte_scan::first_nul(field.data(), field.size())};
 }
 
 // A text field of the file held by value, so that a decoded record owns its

@@ -1,5 +1,7 @@
 #include "format/records.h"
 
+#include "format/byte_scan.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -140,15 +142,19 @@ InlineList inline_list(const GroupListRecord& list)
     return {.element = InlineList::Element::name_field, .count = std::max<std::int16_t>(list.group_count, 0)};
 }
 
-std::string_view address_piece_text(std::span<const std::uint8_t> piece)
+AddressPiece address_piece_at(std::span<const std::uint8_t> bytes)
 {
-    // A piece ends at its newline when it has one, so removing the newline
-    // is cutting the piece there.
-    const void* newline = std::memchr(piece.data(), '\n', piece.size());
-    const std::size_t length = newline == nullptr
-                                   ? piece.size()
-                                   : static_cast<std::size_t>(static_cast<const std::uint8_t*>(newline) - piece.data());
-    return text_in(piece.first(length));
+    // One scan finds where the text stops; only a NUL before the newline takes
+    // a second, for the newline.
+    const auto* chars = reinterpret_cast<const char*>(bytes.data());
+    const std::size_t stop = byte_scan::first_newline_or_nul(bytes.data(), bytes.size());
+    if (stop == bytes.size() || bytes[stop] == '\n') {
+        return {.text = {chars, stop}, .length = std::min(stop + 1, bytes.size())};
+    }
+    const void* newline = std::memchr(chars + stop, '\n', bytes.size() - stop);
+    const std::size_t length =
+        newline == nullptr ? bytes.size() : static_cast<std::size_t>(static_cast<const char*>(newline) - chars) + 1;
+    return {.text = {chars, stop}, .length = length};
 }
 
 } // namespace cfgshow

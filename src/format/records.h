@@ -232,8 +232,17 @@ InlineList inline_list(const UucpHostRecord& host);
 InlineList inline_list(const ForwardRecord& forward);
 InlineList inline_list(const GroupListRecord& list);
 
-// The text of one Forward address piece: its first newline byte removed, then
-// ended at its first NUL byte.
-std::string_view address_piece_text(std::span<const std::uint8_t> piece);
+// One Forward address piece as it lies in the file: the bytes up to and
+// including the first newline, at most address_piece_limit of them. Its text
+// is those bytes without the newline, ended at the first NUL.
+struct AddressPiece {
+    std::string_view text;
+    std::size_t length = 0; // of the piece in the file, its newline included
+};
+
+// The piece at the start of `bytes`, which hold at most address_piece_limit
+// bytes: all that are left of the file when fewer. Its length is 0 only
+// when `bytes` are empty.
+AddressPiece address_piece_at(std::span<const std::uint8_t> bytes);
 
 } // namespace cfgshow

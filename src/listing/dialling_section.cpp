@@ -41,10 +41,16 @@ void write_forward(TextWriter& out, const ForwardRecord& forward, InlineListRead
     write_count_comment(out, forward.address_count, "addresses", "Forward");
     out.put("Forward ");
     put_quoted(out, forward.forward_name.view());
-    const bool addresses_whole = lists.each_address(forward.address_count, [&](std::string_view address) {
-        out.put(" \\\n\t");
-        put_quoted(out, address);
-    });
+    static constexpr std::string_view opening = " \\\n\t\"";
+    // The text of a piece, copied in blocks of 16 bytes, takes up to 256.
+    static constexpr std::size_t room = opening.size() + 256 + 1;
+    const bool addresses_whole =
+        lists.each_address(forward.address_count, out, room,
+                           [](OutputCursor& cursor, std::string_view address, std::size_t readable) {
+                               cursor.put(opening);
+                               cursor.put_in_blocks(address, readable);
+                               cursor.put('"');
+                           });
     if (addresses_whole) {
         out.put("\n\n");
     }

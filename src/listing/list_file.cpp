@@ -33,7 +33,9 @@ bool Listing::lists_fit(const InlineList& list)
     const std::uint64_t start = stream_.position();
     bool whole = true;
     for (std::int64_t i = 0; i < list.count && whole; ++i) {
-        whole = !stream_.take_piece(address_piece_limit, '\n').empty();
+        const std::size_t length = address_piece_at(stream_.peek(address_piece_limit)).length;
+        stream_.skip(length);
+        whole = length != 0;
     }
     stream_.seek(start);
     return whole;

@@ -8,17 +8,6 @@ namespace cfgshow {
 
 namespace {
 
-// What follows the `position`-th of `total` newsgroup names (counted from 1):
-// three names to a line, and the last always followed by a space.
-void put_group_separator(TextWriter& out, std::int64_t position, std::int64_t total)
-{
-    if (position % 3 != 0 || position == total) {
-        out.put(' ');
-    } else {
-        out.put(" \\\n\t\t");
-    }
-}
-
 // Writes the Text or Fido statements of one table.
 void write_group_lists(Listing& listing, Table table, std::string_view keyword)
 {
@@ -29,10 +18,14 @@ void write_group_lists(Listing& listing, Table table, std::string_view keyword)
         out.put("\t\t");
         out.put(to_path_form(list.list_name).view());
         out.put(" \\\n\t\t");
-        const bool groups_whole = lists.each_name(list.group_count, [&](auto name, auto index) {
-            out.put_text(name);
-            put_group_separator(out, index + 1, list.group_count);
-        });
+        // A name and the longest separator.
+        static constexpr std::size_t room = name_field_size + 5;
+        int column = 0;
+        const bool groups_whole =
+            lists.each_name(list.group_count, out, room, [&](OutputCursor& cursor, auto name, std::int64_t index) {
+                cursor.put_text(name);
+                put_group_separator(cursor, column, index + 1 == list.group_count);
+            });
         if (groups_whole) {
             out.put("\n\n");
         }
@@ -66,13 +59,14 @@ void write_news_statements(Listing& listing)
     write_group_lists(listing, Table::text, "Text");
     write_group_lists(listing, Table::fido, "Fido");
 
+    int column = 0;
     const std::int32_t trashed =
         listing.list_numbered_records<name_field_size>(Table::trash, [&](auto bytes, auto index, auto total) {
             if (index == 0) {
                 out.put("Trash \\\n\t\t");
             }
             out.put_text(bytes);
-            put_group_separator(out, index + 1, total);
+            put_group_separator(out, column, index + 1 == total);
         });
     if (trashed > 0) {
         out.put('\n');

@@ -36,10 +36,13 @@ void write_uucp_host(TextWriter& out, const UucpHostRecord& host, InlineListRead
         {0x10, " COMPRESS16"},
     }};
     put_flags(out, host.host_flags, host_keywords);
-    const bool aliases_whole = lists.each_name(host.alias_count, [&](auto alias, auto) {
-        out.put(" \\\n\t\tAlias ");
-        put_quoted(out, alias);
-    });
+    static constexpr std::string_view alias_opening = " \\\n\t\tAlias ";
+    static constexpr std::size_t alias_room = alias_opening.size() + name_field_size + 2;
+    const bool aliases_whole =
+        lists.each_name(host.alias_count, out, alias_room, [](OutputCursor& cursor, auto alias, auto) {
+            cursor.put(alias_opening);
+            put_quoted(cursor, alias);
+        });
     if (!aliases_whole) {
         return;
     }
@@ -47,10 +50,11 @@ void write_uucp_host(TextWriter& out, const UucpHostRecord& host, InlineListRead
     if (host.send_count > 0) {
         out.put("Send\t\t");
         put_quoted(out, host.host_name.view());
-        const bool sends_whole = lists.each_name(host.send_count, [&](auto item, auto) {
-            out.put(' ');
-            out.put_text(item);
-        });
+        const bool sends_whole =
+            lists.each_name(host.send_count, out, name_field_size + 1, [](OutputCursor& cursor, auto item, auto) {
+                cursor.put(' ');
+                cursor.put_text(item);
+            });
         if (!sends_whole) {
             return;
         }

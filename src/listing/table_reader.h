@@ -28,33 +28,49 @@ class InlineListReader {
 public:
     explicit InlineListReader(ByteStream& stream) : stream_(stream) {}
 
-    // Calls visit(name, index) for each of `count` name fields; false when
-    // one was missing, and the writer of the entry then writes nothing more.
+    // Calls visit(cursor, name, index) for each of `count` name fields; false
+    // when one was missing, and the writer of the entry then writes nothing
+    // more. The cursor writes to `out` and has room for `room` bytes for each
+    // name. Names are taken in runs of the read buffer, and the room is made
+    // once for a run, so that a name costs no check of either buffer.
     template <typename Visit>
-    bool each_name(std::int64_t count, Visit visit)
+    bool each_name(std::int64_t count, TextWriter& out, std::size_t room, Visit visit)
     {
-        for (std::int64_t index = 0; index < count; ++index) {
-            const auto name = stream_.take<name_field_size>();
-            if (!name) {
+        const std::size_t most = out.capacity() / room;
+        for (std::int64_t index = 0; index < count;) {
+            const auto left = static_cast<std::uint64_t>(count - index);
+            const auto run =
+                stream_.take_run<name_field_size>(static_cast<std::size_t>(std::min<std::uint64_t>(most, left)));
+            if (run.empty()) {
                 ran_out_ = true;
                 return false;
             }
-            visit(*name, index);
+            OutputCursor cursor = out.reserve(run.size() / name_field_size * room);
+            for (const std::uint8_t* name = run.data(); name != run.data() + run.size(); name += name_field_size) {
+                visit(cursor, ByteArray<name_field_size>(name, name_field_size), index++);
+            }
+            out.commit(cursor);
         }
         return true;
     }
 
-    // Calls visit(text) for each of `count` address pieces; false as above.
+    // Calls visit(cursor, text, readable) for each of `count` address pieces,
+    // where `readable` bytes from the text's start on may be read and the
+    // cursor has room for `room` bytes; false as above.
     template <typename Visit>
-    bool each_address(std::int64_t count, Visit visit)
+    bool each_address(std::int64_t count, TextWriter& out, std::size_t room, Visit visit)
     {
         for (std::int64_t index = 0; index < count; ++index) {
-            const auto piece = stream_.take_piece(address_piece_limit, '\n');
-            if (piece.empty()) {
+            const std::span<const std::uint8_t> bytes = stream_.peek(address_piece_limit);
+            const AddressPiece piece = address_piece_at(bytes);
+            if (piece.length == 0) {
                 ran_out_ = true;
                 return false;
             }
-            visit(address_piece_text(piece));
+            stream_.skip(piece.length);
+            OutputCursor cursor = out.reserve(room);
+            visit(cursor, piece.text, bytes.size());
+            out.commit(cursor);
         }
         return true;
     }

@@ -5,6 +5,7 @@
 // write_escaped, which writes the inside of a quoted operand, keeps its
 // established name though it writes a piece.
 
+#include "format/byte_scan.h"
 #include "format/records.h"
 #include "output/text_writer.h"
 
@@ -20,7 +21,7 @@ template <std::size_t Width>
 FixedText<Width> to_path_form(FixedText<Width> text)
 {
     const std::span<char> chars = text.chars();
-    std::replace(chars.begin(), chars.end(), '\\', '/');
+    byte_scan::to_slashes(chars.data(), chars.size());
     return text;
 }
 
@@ -37,13 +38,28 @@ void write_address_line(TextWriter& out, std::string_view label, const NodeAddre
 // Writes `text` between double quotes, as most operands are listed.
 void put_quoted(TextWriter& out, std::string_view text);
 
-// Writes the text of a field between double quotes.
-template <std::size_t Width>
-void put_quoted(TextWriter& out, ByteArray<Width> field)
+// Writes the text of a field between double quotes, to a TextWriter or to an
+// OutputCursor.
+template <typename Out, std::size_t Width>
+void put_quoted(Out& out, ByteArray<Width> field)
 {
     out.put('"');
     out.put_text(field);
     out.put('"');
+}
+
+// What follows a newsgroup name: three names to a line, and the last always
+// followed by a space. `column` counts the names of the line so far, which
+// costs less than dividing each name's position by three.
+template <typename Out>
+void put_group_separator(Out& out, int& column, bool last)
+{
+    if (++column < 3 || last) {
+        out.put(' ');
+    } else {
+        column = 0;
+        out.put(" \\\n\t\t");
+    }
 }
 
 struct FlagKeyword {

@@ -44,6 +44,50 @@ private:
     std::string text_;
 };
 
+// Writes into room that TextWriter::reserve() made, with no check of its
+// own: a run of puts costs one check of the buffer in all, not one each.
+class OutputCursor {
+public:
+    explicit OutputCursor(char* next) : next_(next) {}
+
+    void put(std::string_view text)
+    {
+        std::memcpy(next_, text.data(), text.size());
+        next_ += text.size();
+    }
+
+    void put(char c) { *next_++ = c; }
+
+    // As TextWriter::put_text: the whole field is copied, its text kept.
+    template <std::size_t Width>
+    void put_text(ByteArray<Width> field)
+    {
+        std::memcpy(next_, field.data(), Width);
+        next_ += text_in(field).size();
+    }
+
+    // Writes `text` in blocks of 16 bytes, each a single load and store where
+    // a copy of the text's own length is a call. Reads up to `readable` bytes
+    // from the text's start, and writes as far past the text as it reads.
+    void put_in_blocks(std::string_view text, std::size_t readable)
+    {
+        static constexpr std::size_t block = 16;
+        if (text.size() > readable - readable % block) {
+            put(text);
+            return;
+        }
+        for (std::size_t at = 0; at < text.size(); at += block) {
+            std::memcpy(next_ + at, text.data() + at, block);
+        }
+        next_ += text.size();
+    }
+
+    [[nodiscard]] char* position() const { return next_; }
+
+private:
+    char* next_;
+};
+
 class TextWriter {
 public:
     // Blocks of 64 KiB fit a pipe's default capacity whole, so that a write to
@@ -75,12 +119,24 @@ public:
     void put_text(ByteArray<Width> field)
     {
         static_assert(Width <= minimum_capacity, "a field must fit the buffer whole");
-        if (capacity_ - used_ < Width) {
+        OutputCursor cursor = reserve(Width);
+        cursor.put_text(field);
+        commit(cursor);
+    }
+
+    // Room for `size` bytes, no more than the capacity, to be written through
+    // the cursor and then handed back to commit().
+    OutputCursor reserve(std::size_t size)
+    {
+        if (capacity_ - used_ < size) {
             flush();
         }
-        std::memcpy(buffer_.get() + used_, field.data(), Width);
-        used_ += text_in(field).size();
+        return OutputCursor(buffer_.get() + used_);
     }
+
+    void commit(const OutputCursor& cursor) { used_ = static_cast<std::size_t>(cursor.position() - buffer_.get()); }
+
+    [[nodiscard]] std::size_t capacity() const { return capacity_; }
 
     void put(char c)
     {

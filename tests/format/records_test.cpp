@@ -232,13 +232,29 @@ TEST(Records, TableRecordsDecodeEveryField)
 
 TEST(Records, AddressPieceLosesItsNewlineAndEndsAtItsFirstNul)
 {
-    const std::vector<std::pair<std::string, std::string>> cases{
-        {"user@host\n", "user@host"},           {"user@host\r\n", "user@host\r"},
-        {"no newline", "no newline"},           {"\n", ""},
-        {std::string("cut\0here\n", 9), "cut"},
+    struct Case {
+        std::string bytes;
+        std::string text;
+        std::size_t length;
     };
-    for (const auto& [piece, text] : cases) {
-        EXPECT_EQ(address_piece_text(bytes_of(piece)), text) << piece;
+    const std::vector<Case> cases{
+        {"user@host\n", "user@host", 10},
+        {"user@host\r\nnext\n", "user@host\r", 11},
+        {"no newline", "no newline", 10},
+        {"\n", "", 1},
+        {"", "", 0},
+        {std::string("cut\0here\nnext", 14), "cut", 9},
+        {std::string("cut\0here", 8), "cut", 8},
+        {std::string("\0\n", 2), "", 2},
+        // Longer than a block of the vector scans, the newline past the first.
+        {std::string(20, 'a') + "\n" + std::string(20, 'b'), std::string(20, 'a'), 21},
+        {std::string(20, 'a') + '\0' + std::string(20, 'b') + "\n", std::string(20, 'a'), 42},
+    };
+    for (const auto& [bytes, text, length] : cases) {
+        const std::vector<std::uint8_t> file_bytes = bytes_of(bytes);
+        const AddressPiece piece = address_piece_at(file_bytes);
+        EXPECT_EQ(piece.text, text) << bytes;
+        EXPECT_EQ(piece.length, length) << bytes;
     }
 }
 
@@ -297,7 +313,7 @@ TEST(ByteStream, ReadsAcrossRefillsAndSeeksBack)
     EXPECT_EQ(std::string(again->begin(), again->end()), "def");
 }
 
-TEST(ByteStream, PiecesEndAtTheirTerminatorTheLimitOrTheEnd)
+TEST(ByteStream, PiecesEndAtTheirNewlineTheLimitOrTheEnd)
 {
     const std::string line254(254, 'a');
     const std::string line255(255, 'b');
@@ -305,8 +321,10 @@ TEST(ByteStream, PiecesEndAtTheirTerminatorTheLimitOrTheEnd)
     MemorySource source(bytes);
     ByteStream stream(source, bytes.size());
     const auto take = [&] {
-        const auto piece = stream.take_piece(address_piece_limit, '\n');
-        return std::string(piece.begin(), piece.end());
+        const auto bytes = stream.peek(address_piece_limit);
+        const std::size_t length = address_piece_at(bytes).length;
+        stream.skip(length);
+        return std::string(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length));
     };
     EXPECT_EQ(take(), line254 + "\n");
     EXPECT_EQ(take(), line255);

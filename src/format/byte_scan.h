@@ -1,0 +1,141 @@
+#pragma once
+
+// The scans that listing a file spends most of its time in: the end of the
+// text of a field, the end of an address piece, and the path form of a text.
+// On x86-64 they look at 16 bytes at a time with SSE2, which every x86-64
+// processor has; every other system takes the portable code, which the tests
+// run on x86-64 as well. This is the one place that chooses.
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__x86_64__) && defined(__SSE2__) && !defined(_WIN32)
+// NOLINTNEXTLINE(cppcoreguidelines-macro-usage): chooses code, not a constant
+#define CFGSHOW_SSE2_SCANS 1
+#include <emmintrin.h>
+#endif
+
+namespace cfgshow::byte_scan {
+
+namespace portable {
+
+// The index of the first NUL of `size` bytes, or `size` when there is none.
+inline std::size_t first_nul(const std::uint8_t* bytes, std::size_t size)
+{
+    const void* nul = std::memchr(bytes, 0, size);
+    return nul == nullptr ? size : static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - bytes);
+}
+
+// The index of the first newline or NUL of `size` bytes, or `size`.
+inline std::size_t first_newline_or_nul(const std::uint8_t* bytes, std::size_t size)
+{
+    std::size_t at = 0;
+    while (at < size && bytes[at] != '\n' && bytes[at] != 0) {
+        ++at;
+    }
+    return at;
+}
+
+// Turns every backslash of `size` bytes into a forward slash.
+inline void to_slashes(char* text, std::size_t size)
+{
+    for (std::size_t at = 0; at < size; ++at) {
+        if (text[at] == '\\') {
+            text[at] = '/';
+        }
+    }
+}
+
+} // namespace portable
+
+#ifdef CFGSHOW_SSE2_SCANS
+namespace sse2 {
+
+// Each scan compares 16 bytes with one instruction and tests all of them with
+// one more, where the portable code takes a byte, or a call, at a time. A
+// rest shorter than 16 bytes is read as the last 16 bytes of the range, so
+// that no byte outside it is read; ranges shorter than that go the portable
+// way.
+
+inline __m128i load(const void* at) { return _mm_loadu_si128(static_cast<const __m128i*>(at)); }
+
+inline unsigned mask_of(__m128i matches) { return static_cast<unsigned>(_mm_movemask_epi8(matches)); }
+
+// The index of the first byte of `size`, at least 16, for which `matches`
+// gives a set bit, or `size`.
+template <typename Matches>
+std::size_t first_match(const std::uint8_t* bytes, std::size_t size, Matches matches)
+{
+    std::size_t at = 0;
+    for (; at + 16 <= size; at += 16) {
+        if (const unsigned mask = mask_of(matches(load(bytes + at))); mask != 0) {
+            return at + static_cast<std::size_t>(std::countr_zero(mask));
+        }
+    }
+    if (at == size) {
+        return size;
+    }
+    // The bytes before `at` of the last block were looked at already.
+    const unsigned mask = mask_of(matches(load(bytes + size - 16))) >> (16 - (size - at));
+    return mask == 0 ? size : at + static_cast<std::size_t>(std::countr_zero(mask));
+}
+
+inline std::size_t first_nul(const std::uint8_t* bytes, std::size_t size)
+{
+    if (size < 16) {
+        return portable::first_nul(bytes, size);
+    }
+    return first_match(bytes, size, [](__m128i block) { return _mm_cmpeq_epi8(block, _mm_setzero_si128()); });
+}
+
+inline std::size_t first_newline_or_nul(const std::uint8_t* bytes, std::size_t size)
+{
+    if (size < 16) {
+        return portable::first_newline_or_nul(bytes, size);
+    }
+    return first_match(bytes, size, [](__m128i block) {
+        return _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(block, _mm_setzero_si128()));
+    });
+}
+
+inline void to_slashes(char* text, std::size_t size)
+{
+    if (size < 16) {
+        portable::to_slashes(text, size);
+        return;
+    }
+    // A block converted twice, as the last may be, stays the same.
+    const auto convert = [](char* at) {
+        const __m128i block = load(at);
+        const __m128i backslashes = _mm_cmpeq_epi8(block, _mm_set1_epi8('\\'));
+        const __m128i converted =
+            _mm_or_si128(_mm_andnot_si128(backslashes, block), _mm_and_si128(backslashes, _mm_set1_epi8('/')));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), converted);
+    };
+    for (std::size_t at = 0; at + 16 <= size; at += 16) {
+        convert(text + at);
+    }
+    if (size % 16 != 0) {
+        convert(text + size - 16);
+    }
+}
+
+} // namespace sse2
+
+namespace chosen = sse2;
+#else
+namespace chosen = portable;
+#endif
+
+inline std::size_t first_nul(const std::uint8_t* bytes, std::size_t size) { return chosen::first_nul(bytes, size); }
+
+inline std::size_t first_newline_or_nul(const std::uint8_t* bytes, std::size_t size)
+{
+    return chosen::first_newline_or_nul(bytes, size);
+}
+
+inline void to_slashes(char* text, std::size_t size) { chosen::to_slashes(text, size); }
+
+} // namespace cfgshow::byte_scan
