@@ -1,7 +1,8 @@
 #pragma once
 
 // The scans that listing a file spends most of its time in: the end of the
-// text of a field, the end of an address piece, and the path form of a text.
+// text of a field, the end of an address piece (with a copy of it on the
+// way), and the path form of a text.
 // On x86-64 they look at 16 bytes at a time with SSE2, which every x86-64
 // processor has; every other system takes the portable code, which the tests
 // run on x86-64 as well. This is the one place that chooses.
@@ -38,6 +39,16 @@ inline std::size_t first_newline_or_nul(const std::uint8_t* bytes, std::size_t s
     return at;
 }
 
+// Copies `size` bytes to `copy` up to the first newline or NUL, and returns
+// its index, or `size`. Bytes after it may be copied as well, but never more
+// than `size` in all.
+inline std::size_t copy_to_newline_or_nul(const std::uint8_t* bytes, std::size_t size, char* copy)
+{
+    const std::size_t stop = first_newline_or_nul(bytes, size);
+    std::memcpy(copy, bytes, stop);
+    return stop;
+}
+
 // Turns every backslash of `size` bytes into a forward slash.
 inline void to_slashes(char* text, std::size_t size)
 {
@@ -64,13 +75,16 @@ inline __m128i load(const void* at) { return _mm_loadu_si128(static_cast<const _
 inline unsigned mask_of(__m128i matches) { return static_cast<unsigned>(_mm_movemask_epi8(matches)); }
 
 // The index of the first byte of `size`, at least 16, for which `matches`
-// gives a set bit, or `size`.
-template <typename Matches>
-std::size_t first_match(const std::uint8_t* bytes, std::size_t size, Matches matches)
+// gives a set bit, or `size`. Each block looked at is handed to `seen` with
+// its index first.
+template <typename Matches, typename Seen>
+std::size_t first_match(const std::uint8_t* bytes, std::size_t size, Matches matches, Seen seen)
 {
     std::size_t at = 0;
     for (; at + 16 <= size; at += 16) {
-        if (const unsigned mask = mask_of(matches(load(bytes + at))); mask != 0) {
+        const __m128i block = load(bytes + at);
+        seen(block, at);
+        if (const unsigned mask = mask_of(matches(block)); mask != 0) {
             return at + static_cast<std::size_t>(std::countr_zero(mask));
         }
     }
@@ -78,16 +92,27 @@ std::size_t first_match(const std::uint8_t* bytes, std::size_t size, Matches mat
         return size;
     }
     // The bytes before `at` of the last block were looked at already.
-    const unsigned mask = mask_of(matches(load(bytes + size - 16))) >> (16 - (size - at));
+    const __m128i last = load(bytes + size - 16);
+    seen(last, size - 16);
+    const unsigned mask = mask_of(matches(last)) >> (16 - (size - at));
     return mask == 0 ? size : at + static_cast<std::size_t>(std::countr_zero(mask));
 }
+
+inline __m128i newline_or_nul(__m128i block)
+{
+    return _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(block, _mm_setzero_si128()));
+}
+
+inline void store(char* at, __m128i block) { _mm_storeu_si128(reinterpret_cast<__m128i*>(at), block); }
 
 inline std::size_t first_nul(const std::uint8_t* bytes, std::size_t size)
 {
     if (size < 16) {
         return portable::first_nul(bytes, size);
     }
-    return first_match(bytes, size, [](__m128i block) { return _mm_cmpeq_epi8(block, _mm_setzero_si128()); });
+    return first_match(
+        bytes, size, [](__m128i block) { return _mm_cmpeq_epi8(block, _mm_setzero_si128()); },
+        [](__m128i, std::size_t) {});
 }
 
 inline std::size_t first_newline_or_nul(const std::uint8_t* bytes, std::size_t size)
@@ -95,9 +120,16 @@ inline std::size_t first_newline_or_nul(const std::uint8_t* bytes, std::size_t s
     if (size < 16) {
         return portable::first_newline_or_nul(bytes, size);
     }
-    return first_match(bytes, size, [](__m128i block) {
-        return _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(block, _mm_setzero_si128()));
-    });
+    return first_match(bytes, size, newline_or_nul, [](__m128i, std::size_t) {});
+}
+
+// The copy is made of the blocks the scan loads anyway.
+inline std::size_t copy_to_newline_or_nul(const std::uint8_t* bytes, std::size_t size, char* copy)
+{
+    if (size < 16) {
+        return portable::copy_to_newline_or_nul(bytes, size, copy);
+    }
+    return first_match(bytes, size, newline_or_nul, [copy](__m128i block, std::size_t at) { store(copy + at, block); });
 }
 
 inline void to_slashes(char* text, std::size_t size)
@@ -112,7 +144,7 @@ inline void to_slashes(char* text, std::size_t size)
         const __m128i backslashes = _mm_cmpeq_epi8(block, _mm_set1_epi8('\\'));
         const __m128i converted =
             _mm_or_si128(_mm_andnot_si128(backslashes, block), _mm_and_si128(backslashes, _mm_set1_epi8('/')));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), converted);
+        store(at, converted);
     };
     for (std::size_t at = 0; at + 16 <= size; at += 16) {
         convert(text + at);
@@ -134,6 +166,11 @@ inline std::size_t first_nul(const std::uint8_t* bytes, std::size_t size) { retu
 inline std::size_t first_newline_or_nul(const std::uint8_t* bytes, std::size_t size)
 {
     return chosen::first_newline_or_nul(bytes, size);
+}
+
+inline std::size_t copy_to_newline_or_nul(const std::uint8_t* bytes, std::size_t size, char* copy)
+{
+    return chosen::copy_to_newline_or_nul(bytes, size, copy);
 }
 
 inline void to_slashes(char* text, std::size_t size) { chosen::to_slashes(text, size); }

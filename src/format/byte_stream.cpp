@@ -43,13 +43,4 @@ bool ByteStream::fill(std::size_t wanted)
     return filled_ >= wanted;
 }
 
-std::span<const std::uint8_t> ByteStream::peek(std::size_t limit)
-{
-    limit = std::min(limit, largest_take);
-    if (filled_ - next_ < limit) {
-        fill(limit);
-    }
-    return {buffer_.get() + next_, std::min(limit, filled_ - next_)};
-}
-
 } // namespace cfgshow

@@ -67,7 +67,14 @@ public:
     // The next bytes, at most `limit` of them (and never more than
     // largest_take), without taking them: all that are left when fewer, and
     // none only at the end of the data.
-    std::span<const std::uint8_t> peek(std::size_t limit);
+    std::span<const std::uint8_t> peek(std::size_t limit)
+    {
+        limit = std::min(limit, largest_take);
+        if (filled_ - next_ < limit) {
+            fill(limit);
+        }
+        return {buffer_.get() + next_, std::min(limit, filled_ - next_)};
+    }
 
     // Takes `size` of the bytes that peek() gave.
     void skip(std::size_t size) { next_ += size; }

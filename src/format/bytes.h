@@ -66,6 +66,13 @@ public:
     static FixedText decode(std::span<const std::uint8_t> field)
     {
         FixedText text;
+        // A whole field, the usual case, is copied whole: a size known when
+        // compiling, which costs less than a copy of the text's own length.
+        if (field.size() >= Width) {
+            std::memcpy(text.chars_.data(), field.data(), Width);
+            text.length_ = byte_scan::first_nul(field.data(), Width);
+            return text;
+        }
         const std::string_view content = text_in(field.first(std::min(field.size(), Width)));
         std::memcpy(text.chars_.data(), content.data(), content.size());
         text.length_ = content.size();
@@ -74,6 +81,10 @@ public:
 
     [[nodiscard]] std::string_view view() const { return {chars_.data(), length_}; }
     [[nodiscard]] bool empty() const { return length_ == 0; }
+
+    // The text and whatever follows it in the field, for a writer that copies
+    // the whole width, a size known when compiling, and keeps the text.
+    [[nodiscard]] const std::array<char, Width>& whole_field() const { return chars_; }
 
     // In-place access for conversions that keep the length, such as path form.
     [[nodiscard]] std::span<char> chars() { return {chars_.data(), length_}; }

@@ -242,7 +242,9 @@ struct AddressPiece {
 
 // The piece at the start of `bytes`, which hold at most address_piece_limit
 // bytes: all that are left of the file when fewer. Its length is 0 only
-// when `bytes` are empty.
-AddressPiece address_piece_at(std::span<const std::uint8_t> bytes);
+// when `bytes` are empty. The bytes it looks at are copied to `copy` on the
+// way, at most bytes.size() of them, and its text is the start of that copy:
+// a listing finds and copies the text in one pass.
+AddressPiece address_piece_at(std::span<const std::uint8_t> bytes, char* copy);
 
 } // namespace cfgshow

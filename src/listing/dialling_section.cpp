@@ -14,9 +14,9 @@ namespace {
 void write_fido_alias(TextWriter& out, const FidoAliasRecord& alias)
 {
     out.put("FidoAlias\t");
-    put_quoted(out, alias.alias_from.view());
+    put_quoted(out, alias.alias_from);
     out.put(' ');
-    put_quoted(out, alias.alias_to.view());
+    put_quoted(out, alias.alias_to);
     out.put(' ');
     const NodeAddress& address = alias.alias_address;
     if (address.zone == -1 && address.net == -1 && address.node == -1 && address.point == -1) {
@@ -31,7 +31,7 @@ void write_fido_alias(TextWriter& out, const FidoAliasRecord& alias)
     }
     if (!alias.alias_note.empty()) {
         out.put(' ');
-        put_quoted(out, alias.alias_note.view());
+        put_quoted(out, alias.alias_note);
     }
     out.put('\n');
 }
@@ -40,17 +40,8 @@ void write_forward(TextWriter& out, const ForwardRecord& forward, InlineListRead
 {
     write_count_comment(out, forward.address_count, "addresses", "Forward");
     out.put("Forward ");
-    put_quoted(out, forward.forward_name.view());
-    static constexpr std::string_view opening = " \\\n\t\"";
-    // The text of a piece, copied in blocks of 16 bytes, takes up to 256.
-    static constexpr std::size_t room = opening.size() + 256 + 1;
-    const bool addresses_whole =
-        lists.each_address(forward.address_count, out, room,
-                           [](OutputCursor& cursor, std::string_view address, std::size_t readable) {
-                               cursor.put(opening);
-                               cursor.put_in_blocks(address, readable);
-                               cursor.put('"');
-                           });
+    put_quoted(out, forward.forward_name);
+    const bool addresses_whole = lists.each_address(forward.address_count, out, " \\\n\t\"", "\"");
     if (addresses_whole) {
         out.put("\n\n");
     }

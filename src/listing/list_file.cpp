@@ -2,6 +2,8 @@
 
 #include "listing/sections.h"
 
+#include <array>
+
 namespace cfgshow {
 
 CutTables list_file(ByteStream& stream, std::string_view name, const CompiledHeader& header, TextWriter& out)
@@ -31,9 +33,10 @@ bool Listing::lists_fit(const InlineList& list)
         return true;
     }
     const std::uint64_t start = stream_.position();
+    std::array<char, address_piece_limit> unused_copy{};
     bool whole = true;
     for (std::int64_t i = 0; i < list.count && whole; ++i) {
-        const std::size_t length = address_piece_at(stream_.peek(address_piece_limit)).length;
+        const std::size_t length = address_piece_at(stream_.peek(address_piece_limit), unused_copy.data()).length;
         stream_.skip(length);
         whole = length != 0;
     }

@@ -16,7 +16,7 @@ void write_group_lists(Listing& listing, Table table, std::string_view keyword)
         write_count_comment(out, list.group_count, "newsgroups", keyword);
         out.put(keyword);
         out.put("\t\t");
-        out.put(to_path_form(list.list_name).view());
+        out.put(to_path_form(list.list_name));
         out.put(" \\\n\t\t");
         // A name and the longest separator.
         static constexpr std::size_t room = name_field_size + 5;
@@ -48,7 +48,7 @@ void write_news_statements(Listing& listing)
             out.put_decimal(expire.keep);
         }
         out.put(' ');
-        put_quoted(out, to_path_form(expire.expire_target).view());
+        put_quoted(out, to_path_form(expire.expire_target));
         out.put('\n');
     });
 

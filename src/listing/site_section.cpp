@@ -23,10 +23,10 @@ void write_uucp_host(TextWriter& out, const UucpHostRecord& host, InlineListRead
     out.put("# salt for this host is \"");
     out.put(static_cast<char>(host.salt & 0xFF));
     out.put("\".\nUUCPHost\t");
-    put_quoted(out, host.host_name.view());
+    put_quoted(out, host.host_name);
     if (!host.host_full_name.empty()) {
         out.put("   Fullname ");
-        put_quoted(out, host.host_full_name.view());
+        put_quoted(out, host.host_full_name);
     }
     static constexpr std::array<FlagKeyword, 5> host_keywords{{
         {0x01, " NEWS"},
@@ -49,7 +49,7 @@ void write_uucp_host(TextWriter& out, const UucpHostRecord& host, InlineListRead
     out.put('\n');
     if (host.send_count > 0) {
         out.put("Send\t\t");
-        put_quoted(out, host.host_name.view());
+        put_quoted(out, host.host_name);
         const bool sends_whole =
             lists.each_name(host.send_count, out, name_field_size + 1, [](OutputCursor& cursor, auto item, auto) {
                 cursor.put(' ');

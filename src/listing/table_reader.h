@@ -54,22 +54,23 @@ public:
         return true;
     }
 
-    // Calls visit(cursor, text, readable) for each of `count` address pieces,
-    // where `readable` bytes from the text's start on may be read and the
-    // cursor has room for `room` bytes; false as above.
-    template <typename Visit>
-    bool each_address(std::int64_t count, TextWriter& out, std::size_t room, Visit visit)
+    // Writes the text of each of `count` address pieces between `opening` and
+    // `closing`; false as above. The text is found and copied in one pass.
+    bool each_address(std::int64_t count, TextWriter& out, std::string_view opening, std::string_view closing)
     {
+        const std::size_t room = opening.size() + address_piece_limit + closing.size();
         for (std::int64_t index = 0; index < count; ++index) {
             const std::span<const std::uint8_t> bytes = stream_.peek(address_piece_limit);
-            const AddressPiece piece = address_piece_at(bytes);
+            OutputCursor cursor = out.reserve(room);
+            cursor.put(opening);
+            const AddressPiece piece = address_piece_at(bytes, cursor.position());
             if (piece.length == 0) {
                 ran_out_ = true;
                 return false;
             }
             stream_.skip(piece.length);
-            OutputCursor cursor = out.reserve(room);
-            visit(cursor, piece.text, bytes.size());
+            cursor.skip(piece.text.size());
+            cursor.put(closing);
             out.commit(cursor);
         }
         return true;

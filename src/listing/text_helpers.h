@@ -38,6 +38,18 @@ void write_address_line(TextWriter& out, std::string_view label, const NodeAddre
 // Writes `text` between double quotes, as most operands are listed.
 void put_quoted(TextWriter& out, std::string_view text);
 
+// Writes a text held by value between double quotes, with one check of the
+// buffer for all three parts.
+template <std::size_t Width>
+void put_quoted(TextWriter& out, const FixedText<Width>& text)
+{
+    OutputCursor cursor = out.reserve(Width + 2);
+    cursor.put('"');
+    cursor.put(text);
+    cursor.put('"');
+    out.commit(cursor);
+}
+
 // Writes the text of a field between double quotes, to a TextWriter or to an
 // OutputCursor.
 template <typename Out, std::size_t Width>

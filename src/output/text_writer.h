@@ -66,21 +66,16 @@ public:
         next_ += text_in(field).size();
     }
 
-    // Writes `text` in blocks of 16 bytes, each a single load and store where
-    // a copy of the text's own length is a call. Reads up to `readable` bytes
-    // from the text's start, and writes as far past the text as it reads.
-    void put_in_blocks(std::string_view text, std::size_t readable)
+    // As TextWriter::put(FixedText).
+    template <std::size_t Width>
+    void put(const FixedText<Width>& text)
     {
-        static constexpr std::size_t block = 16;
-        if (text.size() > readable - readable % block) {
-            put(text);
-            return;
-        }
-        for (std::size_t at = 0; at < text.size(); at += block) {
-            std::memcpy(next_ + at, text.data() + at, block);
-        }
-        next_ += text.size();
+        std::memcpy(next_, text.whole_field().data(), Width);
+        next_ += text.view().size();
     }
+
+    // Keeps `size` bytes written through position().
+    void skip(std::size_t size) { next_ += size; }
 
     [[nodiscard]] char* position() const { return next_; }
 
@@ -121,6 +116,17 @@ public:
         static_assert(Width <= minimum_capacity, "a field must fit the buffer whole");
         OutputCursor cursor = reserve(Width);
         cursor.put_text(field);
+        commit(cursor);
+    }
+
+    // Writes a text held by value. Its whole field is copied, for the reason
+    // put_text copies it whole.
+    template <std::size_t Width>
+    void put(const FixedText<Width>& text)
+    {
+        static_assert(Width <= widest_field);
+        OutputCursor cursor = reserve(Width);
+        cursor.put(text);
         commit(cursor);
     }
 

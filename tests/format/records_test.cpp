@@ -252,7 +252,8 @@ TEST(Records, AddressPieceLosesItsNewlineAndEndsAtItsFirstNul)
     };
     for (const auto& [bytes, text, length] : cases) {
         const std::vector<std::uint8_t> file_bytes = bytes_of(bytes);
-        const AddressPiece piece = address_piece_at(file_bytes);
+        std::string copy(file_bytes.size(), '?');
+        const AddressPiece piece = address_piece_at(file_bytes, copy.data());
         EXPECT_EQ(piece.text, text) << bytes;
         EXPECT_EQ(piece.length, length) << bytes;
     }
@@ -322,7 +323,8 @@ TEST(ByteStream, PiecesEndAtTheirNewlineTheLimitOrTheEnd)
     ByteStream stream(source, bytes.size());
     const auto take = [&] {
         const auto bytes = stream.peek(address_piece_limit);
-        const std::size_t length = address_piece_at(bytes).length;
+        std::string copy(bytes.size(), '?');
+        const std::size_t length = address_piece_at(bytes, copy.data()).length;
         stream.skip(length);
         return std::string(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length));
     };
