@@ -1,7 +1,5 @@
 #include "format/records.h"
 
-#include "format/byte_scan.h"
-
 #include <algorithm>
 #include <cstring>
 
@@ -140,21 +138,6 @@ InlineList inline_list(const ForwardRecord& forward)
 InlineList inline_list(const GroupListRecord& list)
 {
     return {.element = InlineList::Element::name_field, .count = std::max<std::int16_t>(list.group_count, 0)};
-}
-
-AddressPiece address_piece_at(std::span<const std::uint8_t> bytes, char* copy)
-{
-    // One scan finds where the text stops; only a NUL before the newline takes
-    // a second, for the newline.
-    const std::size_t stop = byte_scan::copy_to_newline_or_nul(bytes.data(), bytes.size(), copy);
-    if (stop == bytes.size() || bytes[stop] == '\n') {
-        return {.text = {copy, stop}, .length = std::min(stop + 1, bytes.size())};
-    }
-    const void* newline = std::memchr(bytes.data() + stop, '\n', bytes.size() - stop);
-    const std::size_t length =
-        newline == nullptr ? bytes.size()
-                           : static_cast<std::size_t>(static_cast<const std::uint8_t*>(newline) - bytes.data()) + 1;
-    return {.text = {copy, stop}, .length = length};
 }
 
 } // namespace cfgshow

@@ -7,11 +7,15 @@
 // tables. Each table is a run of records at the offset the directory gives;
 // some records are followed inline by lists of 40-byte names or by text lines.
 
+#include "format/byte_scan.h"
 #include "format/bytes.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <span>
 #include <string_view>
 #include <type_traits>
 
@@ -244,7 +248,21 @@ struct AddressPiece {
 // bytes: all that are left of the file when fewer. Its length is 0 only
 // when `bytes` are empty. The bytes it looks at are copied to `copy` on the
 // way, at most bytes.size() of them, and its text is the start of that copy:
-// a listing finds and copies the text in one pass.
-AddressPiece address_piece_at(std::span<const std::uint8_t> bytes, char* copy);
+// a listing finds and copies the text in one pass. Inline, as it is called
+// for every piece.
+inline AddressPiece address_piece_at(std::span<const std::uint8_t> bytes, char* copy)
+{
+    // One scan finds where the text stops; only a NUL before the newline takes
+    // a second, for the newline.
+    const std::size_t stop = byte_scan::copy_to_newline_or_nul(bytes.data(), bytes.size(), copy);
+    if (stop == bytes.size() || bytes[stop] == '\n') {
+        return {.text = {copy, stop}, .length = std::min(stop + 1, bytes.size())};
+    }
+    const void* newline = std::memchr(bytes.data() + stop, '\n', bytes.size() - stop);
+    const std::size_t length =
+        newline == nullptr ? bytes.size()
+                           : static_cast<std::size_t>(static_cast<const std::uint8_t*>(newline) - bytes.data()) + 1;
+    return {.text = {copy, stop}, .length = length};
+}
 
 } // namespace cfgshow
