@@ -13,27 +13,32 @@ namespace {
 
 void write_fido_alias(TextWriter& out, const FidoAliasRecord& alias)
 {
-    out.put("FidoAlias\t");
-    put_quoted(out, alias.alias_from);
-    out.put(' ');
-    put_quoted(out, alias.alias_to);
-    out.put(' ');
+    static constexpr std::string_view keyword = "FidoAlias\t";
+    // One check of the buffer for the whole line.
+    OutputCursor cursor =
+        out.reserve(keyword.size() + short_text_size + 3 + short_text_size + 3 + address_room + 1 + long_text_size + 3);
+    cursor.put(keyword);
+    put_quoted(cursor, alias.alias_from);
+    cursor.put(' ');
+    put_quoted(cursor, alias.alias_to);
+    cursor.put(' ');
     const NodeAddress& address = alias.alias_address;
     if (address.zone == -1 && address.net == -1 && address.node == -1 && address.point == -1) {
-        out.put("local");
+        cursor.put("local");
     } else {
-        put_zone_net_node(out, address);
+        put_zone_net_node(cursor, address);
         // Unlike Node and Aka, a FidoAlias point of 0 is written.
         if (address.point != -1) {
-            out.put('.');
-            out.put_decimal(address.point);
+            cursor.put('.');
+            cursor.put_decimal(address.point);
         }
     }
     if (!alias.alias_note.empty()) {
-        out.put(' ');
-        put_quoted(out, alias.alias_note);
+        cursor.put(' ');
+        put_quoted(cursor, alias.alias_note);
     }
-    out.put('\n');
+    cursor.put('\n');
+    out.commit(cursor);
 }
 
 void write_forward(TextWriter& out, const ForwardRecord& forward, InlineListReader& lists)

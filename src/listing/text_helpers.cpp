@@ -17,25 +17,18 @@ void write_escaped(TextWriter& out, std::string_view text, std::size_t width)
     }
 }
 
-void put_zone_net_node(TextWriter& out, const NodeAddress& address)
-{
-    out.put_decimal(address.zone);
-    out.put(':');
-    out.put_decimal(address.net);
-    out.put('/');
-    out.put_decimal(address.node);
-}
-
 void write_address_line(TextWriter& out, std::string_view label, const NodeAddress& address)
 {
-    out.put(label);
-    out.put("\t\t");
-    put_zone_net_node(out, address);
+    OutputCursor cursor = out.reserve(label.size() + 2 + address_room + 1);
+    cursor.put(label);
+    cursor.put("\t\t");
+    put_zone_net_node(cursor, address);
     if (address.point > 0) {
-        out.put('.');
-        out.put_decimal(address.point);
+        cursor.put('.');
+        cursor.put_decimal(address.point);
     }
-    out.put('\n');
+    cursor.put('\n');
+    out.commit(cursor);
 }
 
 void put_quoted(TextWriter& out, std::string_view text)
@@ -56,13 +49,19 @@ void put_flags(TextWriter& out, std::int16_t flags, std::span<const FlagKeyword>
 
 void write_count_comment(TextWriter& out, std::int16_t count, std::string_view items, std::string_view keyword)
 {
-    out.put("# there are ");
-    out.put_decimal(count);
-    out.put(' ');
-    out.put(items);
-    out.put(" for this ");
-    out.put(keyword);
-    out.put(" command\n");
+    static constexpr std::string_view opening = "# there are ";
+    static constexpr std::string_view middle = " for this ";
+    static constexpr std::string_view closing = " command\n";
+    OutputCursor cursor = out.reserve(opening.size() + OutputCursor::number_room + 1 + items.size() + middle.size() +
+                                      keyword.size() + closing.size());
+    cursor.put(opening);
+    cursor.put_decimal(count);
+    cursor.put(' ');
+    cursor.put(items);
+    cursor.put(middle);
+    cursor.put(keyword);
+    cursor.put(closing);
+    out.commit(cursor);
 }
 
 void write_quoted_statement(TextWriter& out, std::string_view keyword, std::string_view operand)

@@ -30,7 +30,17 @@ FixedText<Width> to_path_form(FixedText<Width> text)
 void write_escaped(TextWriter& out, std::string_view text, std::size_t width);
 
 // zone:net/node, the part of an address every kind of statement writes.
-void put_zone_net_node(TextWriter& out, const NodeAddress& address);
+inline void put_zone_net_node(OutputCursor& out, const NodeAddress& address)
+{
+    out.put_decimal(address.zone);
+    out.put(':');
+    out.put_decimal(address.net);
+    out.put('/');
+    out.put_decimal(address.node);
+}
+
+// The room that an address takes at most, its point included.
+inline constexpr std::size_t address_room = 4 * OutputCursor::number_room + 3;
 
 // "Node" and "Aka" lines: zone:net/node, and .point only when it is above 0.
 void write_address_line(TextWriter& out, std::string_view label, const NodeAddress& address);
@@ -38,15 +48,21 @@ void write_address_line(TextWriter& out, std::string_view label, const NodeAddre
 // Writes `text` between double quotes, as most operands are listed.
 void put_quoted(TextWriter& out, std::string_view text);
 
-// Writes a text held by value between double quotes, with one check of the
-// buffer for all three parts.
+// Writes a text held by value between double quotes.
+template <std::size_t Width>
+void put_quoted(OutputCursor& out, const FixedText<Width>& text)
+{
+    out.put('"');
+    out.put(text);
+    out.put('"');
+}
+
+// The same, with one check of the buffer for all three parts.
 template <std::size_t Width>
 void put_quoted(TextWriter& out, const FixedText<Width>& text)
 {
     OutputCursor cursor = out.reserve(Width + 2);
-    cursor.put('"');
-    cursor.put(text);
-    cursor.put('"');
+    put_quoted(cursor, text);
     out.commit(cursor);
 }
 

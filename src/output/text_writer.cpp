@@ -6,7 +6,7 @@ namespace cfgshow {
 
 TextWriter::TextWriter(OutputSink& sink, std::size_t capacity)
     : sink_(sink),
-      capacity_(std::max(capacity, minimum_capacity)),
+      capacity_(std::max(capacity, largest_reservation)),
       buffer_(uninitialized_buffer<char>(capacity_))
 {
 }

@@ -77,6 +77,24 @@ public:
     // Keeps `size` bytes written through position().
     void skip(std::size_t size) { next_ += size; }
 
+    // Room that a number takes.
+    static constexpr std::size_t number_room = 12;
+
+    // %d and %ld: a signed decimal.
+    void put_decimal(std::int32_t value) { next_ = std::to_chars(next_, next_ + number_room, value).ptr; }
+
+    // %lX: unsigned hexadecimal in capitals, no leading zeros.
+    void put_hex(std::uint32_t value)
+    {
+        char* first = next_;
+        next_ = std::to_chars(first, first + number_room, value, 16).ptr;
+        for (char* c = first; c != next_; ++c) {
+            if (*c >= 'a') {
+                *c = static_cast<char>(*c - 'a' + 'A');
+            }
+        }
+    }
+
     [[nodiscard]] char* position() const { return next_; }
 
 private:
@@ -88,6 +106,11 @@ public:
     // Blocks of 64 KiB fit a pipe's default capacity whole, so that a write to
     // a reader that keeps up returns at once and never waits for it.
     static constexpr std::size_t default_capacity = std::size_t{1} << 16U;
+
+    // The most that one reserve() may ask for, and so the smallest buffer:
+    // room for the widest field of the file, or for an address piece with
+    // what goes around it.
+    static constexpr std::size_t largest_reservation = 512;
 
     explicit TextWriter(OutputSink& sink, std::size_t capacity = default_capacity);
     TextWriter(const TextWriter&) = delete;
@@ -113,7 +136,7 @@ public:
     template <std::size_t Width>
     void put_text(ByteArray<Width> field)
     {
-        static_assert(Width <= minimum_capacity, "a field must fit the buffer whole");
+        static_assert(Width <= largest_reservation, "a field must fit the buffer whole");
         OutputCursor cursor = reserve(Width);
         cursor.put_text(field);
         commit(cursor);
@@ -124,14 +147,14 @@ public:
     template <std::size_t Width>
     void put(const FixedText<Width>& text)
     {
-        static_assert(Width <= widest_field);
+        static_assert(Width <= largest_reservation, "a field must fit the buffer whole");
         OutputCursor cursor = reserve(Width);
         cursor.put(text);
         commit(cursor);
     }
 
-    // Room for `size` bytes, no more than the capacity, to be written through
-    // the cursor and then handed back to commit().
+    // Room for `size` bytes, at most largest_reservation, to be written
+    // through the cursor and then handed back to commit().
     OutputCursor reserve(std::size_t size)
     {
         if (capacity_ - used_ < size) {
@@ -152,11 +175,20 @@ public:
         buffer_[used_++] = c;
     }
 
-    // %d and %ld: a signed decimal.
-    void put_decimal(std::int32_t value) { put_number(value, 10); }
+    // As OutputCursor's.
+    void put_decimal(std::int32_t value)
+    {
+        OutputCursor cursor = reserve(OutputCursor::number_room);
+        cursor.put_decimal(value);
+        commit(cursor);
+    }
 
-    // %lX: unsigned hexadecimal in capitals, no leading zeros.
-    void put_hex(std::uint32_t value) { put_number(value, 16); }
+    void put_hex(std::uint32_t value)
+    {
+        OutputCursor cursor = reserve(OutputCursor::number_room);
+        cursor.put_hex(value);
+        commit(cursor);
+    }
 
     // Hands everything buffered to the sink; false once the sink has failed.
     bool flush();
@@ -165,30 +197,7 @@ public:
     [[nodiscard]] int error() const { return error_; }
 
 private:
-    static constexpr std::size_t number_room = 12;
-    // The buffer is never smaller, so that put_text can copy a whole field
-    // into it; put_text checks each field's width against it.
-    static constexpr std::size_t minimum_capacity = 256;
-
     void put_slow(std::string_view text);
-
-    template <typename Integer>
-    void put_number(Integer value, int base)
-    {
-        if (capacity_ - used_ < number_room) {
-            flush();
-        }
-        char* first = buffer_.get() + used_;
-        char* last = std::to_chars(first, first + number_room, value, base).ptr;
-        if (base == 16) {
-            for (char* c = first; c != last; ++c) {
-                if (*c >= 'a') {
-                    *c = static_cast<char>(*c - 'a' + 'A');
-                }
-            }
-        }
-        used_ += static_cast<std::size_t>(last - first);
-    }
 
     OutputSink& sink_;
     std::size_t capacity_;

@@ -321,6 +321,23 @@ TEST(Damage, ListingDoesNotDependOnTheReadBuffer)
     }
 }
 
+TEST(Damage, ListingDoesNotDependOnTheWriteBuffer)
+{
+    // The smallest buffer, one byte more, and sizes that end it inside lists
+    // of names and of address pieces.
+    const std::vector<std::uint8_t> bytes = rich_file().build().bytes;
+    const Listed reference = list_bytes(bytes);
+    for (std::size_t capacity = TextWriter::largest_reservation; capacity <= 2000; capacity += 37) {
+        MemorySource source(bytes);
+        const CompiledHeader header = *read_header(source);
+        ByteStream stream(source, bytes.size());
+        stream.seek(header_size);
+        const std::string text =
+            written_by([&](TextWriter& out) { list_file(stream, "TEST.SYS", header, out); }, capacity);
+        EXPECT_EQ(text, reference.text) << capacity;
+    }
+}
+
 // A file that shrinks while it is read, or a read that fails, gives fewer
 // bytes than the size measured at the start. The entry being listed then
 // stops where the bytes did, its table counts as cut, and the listing still
