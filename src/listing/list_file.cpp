@@ -22,20 +22,12 @@ void Listing::seek_table(const TableRef& ref)
     stream_.seek(ref.offset < 0 ? stream_.size() : static_cast<std::uint64_t>(ref.offset));
 }
 
-bool Listing::lists_fit(const InlineList& list)
+bool Listing::address_pieces_fit(std::int64_t count)
 {
-    if (list.element == InlineList::Element::name_field) {
-        return static_cast<std::uint64_t>(list.count) <= stream_.remaining() / name_field_size;
-    }
-    // Each address piece takes at least one byte and at most a piece's limit,
-    // so a long enough rest of the file answers without reading.
-    if (static_cast<std::uint64_t>(list.count) <= stream_.remaining() / address_piece_limit) {
-        return true;
-    }
     const std::uint64_t start = stream_.position();
     std::array<char, address_piece_limit> unused_copy{};
     bool whole = true;
-    for (std::int64_t i = 0; i < list.count && whole; ++i) {
+    for (std::int64_t i = 0; i < count && whole; ++i) {
         const std::size_t length = address_piece_at(stream_.peek(address_piece_limit), unused_copy.data()).length;
         stream_.skip(length);
         whole = length != 0;

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 namespace cfgshow {
@@ -150,12 +149,16 @@ public:
         InlineListReader lists(stream_);
         for (std::int32_t index = 0; index < ref.count; ++index) {
             const auto bytes = stream_.take<Size>();
-            const std::optional<Record> record = bytes ? std::optional<Record>(decode(*bytes)) : std::nullopt;
-            if (!record || !lists_fit(inline_list(*record))) {
+            if (!bytes) {
                 mark_cut(table);
                 return;
             }
-            visit(*record, lists);
+            const Record record = decode(*bytes);
+            if (!lists_fit(inline_list(record))) {
+                mark_cut(table);
+                return;
+            }
+            visit(record, lists);
             if (lists.ran_out()) {
                 mark_cut(table);
                 return;
@@ -171,7 +174,20 @@ private:
     void seek_table(const TableRef& ref);
 
     // Whether the list lies whole in the file from the current position on.
-    bool lists_fit(const InlineList& list);
+    // Inline for the usual answer, which takes no reading.
+    bool lists_fit(const InlineList& list)
+    {
+        if (list.element == InlineList::Element::name_field) {
+            return static_cast<std::uint64_t>(list.count) <= stream_.remaining() / name_field_size;
+        }
+        // Each address piece takes at least one byte and at most a piece's
+        // limit, so a long enough rest of the file answers without reading.
+        return static_cast<std::uint64_t>(list.count) <= stream_.remaining() / address_piece_limit ||
+               address_pieces_fit(list.count);
+    }
+
+    // Whether `count` address pieces lie whole in the file, read to find out.
+    bool address_pieces_fit(std::int64_t count);
 
     ByteStream& stream_;
     const CompiledHeader& header_;

@@ -47,23 +47,6 @@ void put_flags(TextWriter& out, std::int16_t flags, std::span<const FlagKeyword>
     }
 }
 
-void write_count_comment(TextWriter& out, std::int16_t count, std::string_view items, std::string_view keyword)
-{
-    static constexpr std::string_view opening = "# there are ";
-    static constexpr std::string_view middle = " for this ";
-    static constexpr std::string_view closing = " command\n";
-    OutputCursor cursor = out.reserve(opening.size() + OutputCursor::number_room + 1 + items.size() + middle.size() +
-                                      keyword.size() + closing.size());
-    cursor.put(opening);
-    cursor.put_decimal(count);
-    cursor.put(' ');
-    cursor.put(items);
-    cursor.put(middle);
-    cursor.put(keyword);
-    cursor.put(closing);
-    out.commit(cursor);
-}
-
 void write_quoted_statement(TextWriter& out, std::string_view keyword, std::string_view operand)
 {
     if (!operand.empty()) {
