@@ -68,25 +68,43 @@ namespace sse2 {
 // one more, where the portable code takes a byte, or a call, at a time. A
 // rest shorter than 16 bytes is read as the last 16 bytes of the range, so
 // that no byte outside it is read; ranges shorter than that go the portable
-// way.
+// way. Every function is inlined whatever the compiler's budget, so that a
+// scan of a field whose width is known when compiling takes no loop and no
+// call.
 
-inline __m128i load(const void* at) { return _mm_loadu_si128(static_cast<const __m128i*>(at)); }
+[[gnu::always_inline]] inline __m128i load(const void* at) { return _mm_loadu_si128(static_cast<const __m128i*>(at)); }
 
-inline unsigned mask_of(__m128i matches) { return static_cast<unsigned>(_mm_movemask_epi8(matches)); }
+[[gnu::always_inline]] inline unsigned mask_of(__m128i matches)
+{
+    return static_cast<unsigned>(_mm_movemask_epi8(matches));
+}
 
 // The index of the first byte of `size`, at least 16, for which `matches`
 // gives a set bit, or `size`. Each block looked at is handed to `seen` with
 // its index first.
 template <typename Matches, typename Seen>
-std::size_t first_match(const std::uint8_t* bytes, std::size_t size, Matches matches, Seen seen)
+[[gnu::always_inline]] inline std::size_t first_match(const std::uint8_t* bytes, std::size_t size, Matches matches,
+                                                      Seen seen)
 {
     std::size_t at = 0;
-    for (; at + 16 <= size; at += 16) {
+    // Two blocks at a time, their masks joined: one test and one branch for
+    // 32 bytes, which is most texts of the file.
+    for (; at + 32 <= size; at += 32) {
+        const __m128i low = load(bytes + at);
+        const __m128i high = load(bytes + at + 16);
+        seen(low, at);
+        seen(high, at + 16);
+        if (const unsigned mask = mask_of(matches(low)) | mask_of(matches(high)) << 16U; mask != 0) {
+            return at + static_cast<std::size_t>(std::countr_zero(mask));
+        }
+    }
+    if (at + 16 <= size) {
         const __m128i block = load(bytes + at);
         seen(block, at);
         if (const unsigned mask = mask_of(matches(block)); mask != 0) {
             return at + static_cast<std::size_t>(std::countr_zero(mask));
         }
+        at += 16;
     }
     if (at == size) {
         return size;
@@ -98,14 +116,17 @@ std::size_t first_match(const std::uint8_t* bytes, std::size_t size, Matches mat
     return mask == 0 ? size : at + static_cast<std::size_t>(std::countr_zero(mask));
 }
 
-inline __m128i newline_or_nul(__m128i block)
+[[gnu::always_inline]] inline __m128i newline_or_nul(__m128i block)
 {
     return _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(block, _mm_setzero_si128()));
 }
 
-inline void store(char* at, __m128i block) { _mm_storeu_si128(reinterpret_cast<__m128i*>(at), block); }
+[[gnu::always_inline]] inline void store(char* at, __m128i block)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), block);
+}
 
-inline std::size_t first_nul(const std::uint8_t* bytes, std::size_t size)
+[[gnu::always_inline]] inline std::size_t first_nul(const std::uint8_t* bytes, std::size_t size)
 {
     if (size < 16) {
         return portable::first_nul(bytes, size);
@@ -115,7 +136,7 @@ inline std::size_t first_nul(const std::uint8_t* bytes, std::size_t size)
         [](__m128i, std::size_t) {});
 }
 
-inline std::size_t first_newline_or_nul(const std::uint8_t* bytes, std::size_t size)
+[[gnu::always_inline]] inline std::size_t first_newline_or_nul(const std::uint8_t* bytes, std::size_t size)
 {
     if (size < 16) {
         return portable::first_newline_or_nul(bytes, size);
@@ -124,7 +145,8 @@ inline std::size_t first_newline_or_nul(const std::uint8_t* bytes, std::size_t s
 }
 
 // The copy is made of the blocks the scan loads anyway.
-inline std::size_t copy_to_newline_or_nul(const std::uint8_t* bytes, std::size_t size, char* copy)
+[[gnu::always_inline]] inline std::size_t copy_to_newline_or_nul(const std::uint8_t* bytes, std::size_t size,
+                                                                 char* copy)
 {
     if (size < 16) {
         return portable::copy_to_newline_or_nul(bytes, size, copy);
@@ -132,7 +154,7 @@ inline std::size_t copy_to_newline_or_nul(const std::uint8_t* bytes, std::size_t
     return first_match(bytes, size, newline_or_nul, [copy](__m128i block, std::size_t at) { store(copy + at, block); });
 }
 
-inline void to_slashes(char* text, std::size_t size)
+[[gnu::always_inline]] inline void to_slashes(char* text, std::size_t size)
 {
     if (size < 16) {
         portable::to_slashes(text, size);

@@ -51,7 +51,7 @@ void write_gateway_statements(Listing& listing)
 
     listing.list_records<long_text_size>(Table::attach, [&](auto bytes) {
         out.put("Attach\t\t");
-        put_quoted(out, to_path_form(LongText::decode(bytes)));
+        put_quoted_path(out, LongText::decode(bytes));
         out.put('\n');
     });
 

@@ -4,28 +4,43 @@
 #include "listing/sections.h"
 #include "listing/text_helpers.h"
 
+#include <algorithm>
+#include <cstddef>
+
 namespace cfgshow {
 
 namespace {
 
-// Writes the Text or Fido statements of one table.
-void write_group_lists(Listing& listing, Table table, std::string_view keyword)
+// Writes the Text or Fido statements of one table. The keyword is a literal,
+// so that its length is known when compiling.
+template <std::size_t Size>
+void write_group_lists(Listing& listing, Table table, const char (&keyword_literal)[Size])
 {
     TextWriter& out = listing.out();
     listing.list_entries(table, decode_group_list, [&](const GroupListRecord& list, InlineListReader& lists) {
+        const std::string_view keyword(keyword_literal, Size - 1);
         write_count_comment(out, list.group_count, "newsgroups", keyword);
-        out.put(keyword);
-        out.put("\t\t");
-        out.put(to_path_form(list.list_name));
-        out.put(" \\\n\t\t");
-        // A name and the longest separator.
-        static constexpr std::size_t room = name_field_size + 5;
+        OutputCursor cursor = out.reserve(keyword.size() + 2 + long_text_size + 5);
+        cursor.put(keyword);
+        cursor.put("\t\t");
+        put_path(cursor, list.list_name);
+        cursor.put(" \\\n\t\t");
+        out.commit(cursor);
+        // All names but the last, then the last, so that no name has to ask
+        // whether it is the last. A name takes at most its field and the
+        // longer separator.
+        const std::int64_t count = list.group_count;
         int column = 0;
-        const bool groups_whole =
-            lists.each_name(list.group_count, out, room, [&](OutputCursor& cursor, auto name, std::int64_t index) {
-                cursor.put_text(name);
-                put_group_separator(cursor, column, index + 1 == list.group_count);
-            });
+        const bool groups_whole = lists.each_name(count - 1, out, name_field_size + 5,
+                                                  [&column](OutputCursor& cursor, auto name, auto) {
+                                                      cursor.put_text(name);
+                                                      put_group_separator(cursor, column);
+                                                  }) &&
+                                  lists.each_name(std::min<std::int64_t>(count, 1), out, name_field_size + 1,
+                                                  [](OutputCursor& cursor, auto name, auto) {
+                                                      cursor.put_text(name);
+                                                      cursor.put(' ');
+                                                  });
         if (groups_whole) {
             out.put("\n\n");
         }
@@ -48,7 +63,7 @@ void write_news_statements(Listing& listing)
             out.put_decimal(expire.keep);
         }
         out.put(' ');
-        put_quoted(out, to_path_form(expire.expire_target));
+        put_quoted_path(out, expire.expire_target);
         out.put('\n');
     });
 
@@ -66,7 +81,11 @@ void write_news_statements(Listing& listing)
                 out.put("Trash \\\n\t\t");
             }
             out.put_text(bytes);
-            put_group_separator(out, column, index + 1 == total);
+            if (index + 1 == total) {
+                out.put(' ');
+            } else {
+                put_group_separator(out, column);
+            }
         });
     if (trashed > 0) {
         out.put('\n');

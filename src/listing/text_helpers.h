@@ -48,6 +48,27 @@ void write_address_line(TextWriter& out, std::string_view label, const NodeAddre
 // Writes `text` between double quotes, as most operands are listed.
 void put_quoted(TextWriter& out, std::string_view text);
 
+// Writes a text held by value in path form, turned where it is written
+// rather than in a copy of the text.
+template <std::size_t Width>
+void put_path(OutputCursor& out, const FixedText<Width>& text)
+{
+    char* start = out.position();
+    out.put(text);
+    byte_scan::to_slashes(start, text.view().size());
+}
+
+// The same between double quotes.
+template <std::size_t Width>
+void put_quoted_path(TextWriter& out, const FixedText<Width>& text)
+{
+    OutputCursor cursor = out.reserve(Width + 2);
+    cursor.put('"');
+    put_path(cursor, text);
+    cursor.put('"');
+    out.commit(cursor);
+}
+
 // Writes a text held by value between double quotes.
 template <std::size_t Width>
 void put_quoted(OutputCursor& out, const FixedText<Width>& text)
@@ -76,13 +97,14 @@ void put_quoted(Out& out, ByteArray<Width> field)
     out.put('"');
 }
 
-// What follows a newsgroup name: three names to a line, and the last always
-// followed by a space. `column` counts the names of the line so far, which
-// costs less than dividing each name's position by three.
+// What follows a newsgroup name other than the last of its list, which is
+// followed by a space: three names to a line. `column` counts the names of
+// the line so far, which costs less than dividing each name's position by
+// three.
 template <typename Out>
-void put_group_separator(Out& out, int& column, bool last)
+void put_group_separator(Out& out, int& column)
 {
-    if (++column < 3 || last) {
+    if (++column < 3) {
         out.put(' ');
     } else {
         column = 0;

@@ -6,6 +6,7 @@
 
 #include "format/bytes.h"
 
+#include <array>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -77,11 +78,47 @@ public:
     // Keeps `size` bytes written through position().
     void skip(std::size_t size) { next_ += size; }
 
-    // Room that a number takes.
-    static constexpr std::size_t number_room = 12;
+    // Room that a number takes: put_decimal writes a block of 16 bytes.
+    static constexpr std::size_t number_room = 16;
 
-    // %d and %ld: a signed decimal.
-    void put_decimal(std::int32_t value) { next_ = std::to_chars(next_, next_ + number_room, value).ptr; }
+    // %d and %ld: a signed decimal. Its digits are made two at a time from a
+    // table at the end of a block of 16 bytes, which is then copied whole:
+    // std::to_chars, a call, takes twice as long for the short numbers of a
+    // listing.
+    void put_decimal(std::int32_t value)
+    {
+        static constexpr std::array<char, 200> pairs = [] {
+            std::array<char, 200> table{};
+            for (std::size_t n = 0; n < 100; ++n) {
+                table.at(2 * n) = static_cast<char>('0' + n / 10);
+                table.at(2 * n + 1) = static_cast<char>('0' + n % 10);
+            }
+            return table;
+        }();
+        // Room behind the block for its copy, which reads 16 bytes from its start.
+        std::array<char, 32> digits{};
+        char* start = digits.data() + 16;
+        std::uint32_t magnitude =
+            value < 0 ? 0U - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+        const auto put_pair = [&start](std::uint32_t pair) {
+            start -= 2;
+            start[0] = pairs[0 + 2 * pair];
+            start[1] = pairs[1 + 2 * pair];
+        };
+        for (; magnitude >= 100; magnitude /= 100) {
+            put_pair(magnitude % 100);
+        }
+        if (magnitude >= 10) {
+            put_pair(magnitude);
+        } else {
+            *--start = static_cast<char>('0' + magnitude);
+        }
+        if (value < 0) {
+            *--start = '-';
+        }
+        std::memcpy(next_, start, 16);
+        next_ += digits.data() + 16 - start;
+    }
 
     // %lX: unsigned hexadecimal in capitals, no leading zeros.
     void put_hex(std::uint32_t value)

@@ -251,9 +251,10 @@ TEST(Records, AddressPieceLosesItsNewlineAndEndsAtItsFirstNul)
         {std::string(20, 'a') + '\0' + std::string(20, 'b') + "\n", std::string(20, 'a'), 42},
     };
     for (const auto& [bytes, text, length] : cases) {
-        const std::vector<std::uint8_t> file_bytes = bytes_of(bytes);
+        // A byte after the piece's, so that even no bytes have an address.
+        const std::vector<std::uint8_t> file_bytes = bytes_of(bytes + "#");
         std::string copy(file_bytes.size(), '?');
-        const AddressPiece piece = address_piece_at(file_bytes, copy.data());
+        const AddressPiece piece = address_piece_at(std::span(file_bytes).first(bytes.size()), copy.data());
         EXPECT_EQ(piece.text, text) << bytes;
         EXPECT_EQ(piece.length, length) << bytes;
     }
