@@ -102,8 +102,9 @@ public:
             value < 0 ? 0U - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
         const auto put_pair = [&start](std::uint32_t pair) {
             start -= 2;
-            start[0] = pairs[0 + 2 * pair];
-            start[1] = pairs[1 + 2 * pair];
+            const char* digits_of_pair = pairs.data() + 2 * pair;
+            start[0] = digits_of_pair[0];
+            start[1] = digits_of_pair[1];
         };
         for (; magnitude >= 100; magnitude /= 100) {
             put_pair(magnitude % 100);

@@ -1,9 +1,12 @@
-// The writer every listing goes through: what it does once its sink fails.
+// The writer every listing goes through: its numbers, and what it does once
+// its sink fails.
 
 #include "output/text_writer.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -36,6 +39,25 @@ private:
     int writes_ = 0;
     std::string text_;
 };
+
+TEST(TextWriter, NumbersAreWrittenAsPrintfWritesThem)
+{
+    const std::int32_t least = std::numeric_limits<std::int32_t>::min();
+    const std::int32_t most = std::numeric_limits<std::int32_t>::max();
+    StringSink sink;
+    TextWriter out(sink);
+    for (const std::int32_t value : {0, 7, 9, 10, 99, 100, 999, 1000, 32767, -1, -9, -10, -32768, most, least}) {
+        out.put_decimal(value);
+        out.put(' ');
+    }
+    for (const std::uint32_t value : {0U, 9U, 10U, 255U, 0xABCDEFU, 0xFFFFFFFFU}) {
+        out.put_hex(value);
+        out.put(' ');
+    }
+    out.flush();
+    EXPECT_EQ(sink.text(), "0 7 9 10 99 100 999 1000 32767 -1 -9 -10 -32768 2147483647 -2147483648 "
+                           "0 9 A FF ABCDEF FFFFFFFF ");
+}
 
 TEST(TextWriter, AFailedWriteStaysFailedAndNothingIsWrittenAfterIt)
 {
