@@ -58,10 +58,10 @@ public:
         if (filled_ - next_ < Size && !fill(Size)) {
             return {};
         }
-        const std::size_t size = std::min(most, (filled_ - next_) / Size) * Size;
+        const std::size_t run_size = std::min(most, (filled_ - next_) / Size) * Size;
         const std::uint8_t* start = buffer_.get() + next_;
-        next_ += size;
-        return {start, size};
+        next_ += run_size;
+        return {start, run_size};
     }
 
     // The next bytes, at most `limit` of them (and never more than

@@ -18,7 +18,7 @@ void write_group_lists(Listing& listing, Table table, const char (&keyword_liter
 {
     TextWriter& out = listing.out();
     listing.list_entries(table, decode_group_list, [&](const GroupListRecord& list, InlineListReader& lists) {
-        const std::string_view keyword(keyword_literal, Size - 1);
+        const std::string_view keyword(std::data(keyword_literal), Size - 1);
         write_count_comment(out, list.group_count, "newsgroups", keyword);
         OutputCursor cursor = out.reserve(keyword.size() + 2 + long_text_size + 5);
         cursor.put(keyword);

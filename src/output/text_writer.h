@@ -102,7 +102,7 @@ public:
             value < 0 ? 0U - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
         const auto put_pair = [&start](std::uint32_t pair) {
             start -= 2;
-            const char* digits_of_pair = pairs.data() + 2 * pair;
+            const char* digits_of_pair = pairs.data() + std::size_t{2} * pair;
             start[0] = digits_of_pair[0];
             start[1] = digits_of_pair[1];
         };
