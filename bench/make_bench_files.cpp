@@ -9,9 +9,11 @@
 // medium.sys (a tenth of that) and small.sys (a hundredth). The contents
 // come from a fixed seed, so every run writes the same bytes.
 //
-//   make_bench_files DIRECTORY NAME RECORDS
+//   make_bench_files DIRECTORY NAME RECORDS [LISTS]
 //
-// writes only NAME, with RECORDS records to a table (4010 make about 20 MB).
+// writes only NAME, with RECORDS records to a table (4010 make about 20 MB)
+// and every inline list LISTS times as long (32767 records with lists three
+// times as long make about 490 MB, past what the tables alone can hold).
 
 #include "fixture/compiled_file_builder.h"
 
@@ -124,17 +126,17 @@ std::vector<std::string> names(Random& random, std::size_t count)
     return list;
 }
 
-std::vector<GroupList> group_lists(Random& random, std::size_t count)
+std::vector<GroupList> group_lists(Random& random, std::size_t count, std::size_t list_scale)
 {
     std::vector<GroupList> lists;
     lists.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
-        lists.push_back(GroupList{.name = dos_path(random), .groups = names(random, 30)});
+        lists.push_back(GroupList{.name = dos_path(random), .groups = names(random, 30 * list_scale)});
     }
     return lists;
 }
 
-CompiledFile bench_file(std::size_t records)
+CompiledFile bench_file(std::size_t records, std::size_t list_scale)
 {
     Random random;
     CompiledFile f;
@@ -176,15 +178,15 @@ CompiledFile bench_file(std::size_t records)
                                .full_name = i % 2 == 0 ? person(random) : std::string(),
                                .flags = static_cast<std::int16_t>(random.between(0, 0x1F)),
                                .salt = static_cast<std::int16_t>(random.between('A', 'Z')),
-                               .aliases = names(random, 20),
-                               .sends = names(random, 10)});
+                               .aliases = names(random, 20 * list_scale),
+                               .sends = names(random, 10 * list_scale)});
         f.names.push_back(person(random));
         f.fido_aliases.push_back(FidoAlias{.from = name(random, '_'),
                                            .to = person(random),
                                            .note = i % 3 == 0 ? name(random, ' ') : std::string(),
                                            .address = i % 4 == 0 ? NodeAddress{-1, -1, -1, -1} : address(random)});
         std::vector<std::string> addresses;
-        for (int a = 0; a < 20; ++a) {
+        for (std::size_t a = 0; a < 20 * list_scale; ++a) {
             addresses.push_back(name(random, '_') + '@' + name(random));
         }
         f.forwards.push_back(Forward{.name = name(random, '_'), .addresses = std::move(addresses)});
@@ -194,8 +196,8 @@ CompiledFile bench_file(std::size_t records)
                                    .keep = static_cast<std::int16_t>(i % 3 == 0 ? random.between(1, 500) : 0)});
         f.trash.push_back(name(random));
     }
-    f.texts = group_lists(random, records);
-    f.fidos = group_lists(random, records);
+    f.texts = group_lists(random, records, list_scale);
+    f.fidos = group_lists(random, records, list_scale);
     return f;
 }
 
@@ -203,28 +205,38 @@ CompiledFile bench_file(std::size_t records)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2 && argc != 4) {
-        std::fputs("usage: make_bench_files DIRECTORY [NAME RECORDS]\n", stderr);
+    if (argc != 2 && argc != 4 && argc != 5) {
+        std::fputs("usage: make_bench_files DIRECTORY [NAME RECORDS [LISTS]]\n", stderr);
         return 2;
     }
     const std::string directory = argv[1];
     constexpr std::size_t full_table = 32767;
-    std::vector<std::pair<std::string, std::size_t>> files{
-        {"large.sys", full_table},
-        {"medium.sys", full_table / 10},
-        {"small.sys", full_table / 100},
+    struct File {
+        std::string name;
+        std::size_t records;
+        std::size_t lists;
     };
-    if (argc == 4) {
+    std::vector<File> files{
+        {"large.sys", full_table, 1},
+        {"medium.sys", full_table / 10, 1},
+        {"small.sys", full_table / 100, 1},
+    };
+    if (argc >= 4) {
         const auto records = static_cast<std::size_t>(std::strtoul(argv[3], nullptr, 10));
+        const auto lists = argc == 5 ? static_cast<std::size_t>(std::strtoul(argv[4], nullptr, 10)) : 1;
         if (records == 0 || records > full_table) {
             std::fputs("make_bench_files: RECORDS must be 1 to 32767\n", stderr);
             return 2;
         }
-        files = {{argv[2], records}};
+        if (lists == 0 || lists > 100) {
+            std::fputs("make_bench_files: LISTS must be 1 to 100\n", stderr);
+            return 2;
+        }
+        files = {{argv[2], records, lists}};
     }
-    for (const auto& [file_name, records] : files) {
+    for (const auto& [file_name, records, lists] : files) {
         const std::string path = directory + '/' + file_name;
-        if (!save_bytes(path, bench_file(records).build().bytes)) {
+        if (!save_bytes(path, bench_file(records, lists).build().bytes)) {
             std::perror(path.c_str());
             return 1;
         }
