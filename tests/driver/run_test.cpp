@@ -9,6 +9,7 @@
 #include "driver/run.h"
 #include "fixture/compiled_file_builder.h"
 #include "fixture/example_file.h"
+#include "fixture/fake_files.h"
 
 #include <gtest/gtest.h>
 
@@ -24,47 +25,10 @@
 namespace cfgshow::test {
 namespace {
 
-// Bytes in memory behind the driver's InputFile. Input that cannot seek gives
-// at most `piece` bytes a read, as a pipe may.
-class FakeFile final : public InputFile {
-public:
-    FakeFile(std::vector<std::uint8_t> bytes, bool can_seek, std::size_t piece)
-        : bytes_(std::move(bytes)),
-          can_seek_(can_seek),
-          piece_(piece)
-    {
-    }
-
-    [[nodiscard]] bool can_seek() const override { return can_seek_; }
-
-    std::size_t read_at(std::uint64_t offset, std::span<std::uint8_t> into) override
-    {
-        EXPECT_TRUE(can_seek_) << "read at an offset of input that cannot seek";
-        MemorySource memory(bytes_);
-        return memory.read_at(offset, into);
-    }
-
-    std::size_t read_next(std::span<std::uint8_t> into) override
-    {
-        EXPECT_FALSE(can_seek_) << "read front to back of a file that can seek";
-        const std::size_t count = std::min({into.size(), piece_, bytes_.size() - next_});
-        std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(next_), count, into.begin());
-        next_ += count;
-        return count;
-    }
-
-    std::optional<std::uint64_t> size() override
-    {
-        EXPECT_TRUE(can_seek_) << "the size of input that cannot seek is what was read";
-        return bytes_.size();
-    }
-
-private:
-    std::vector<std::uint8_t> bytes_;
-    bool can_seek_;
-    std::size_t piece_;
-    std::size_t next_ = 0;
-};
+using fixture::FailingSink;
+using fixture::FakeFile;
+using fixture::FakeFiles;
+using fixture::FakeFileSpec;
 
 // Endless input that cannot seek, like `yes`, counting what was taken of it.
 class EndlessInput final : public InputFile {
@@ -106,54 +70,20 @@ private:
     int& open_;
 };
 
-// The files a run can open, by name, and the names it opened.
-struct Files {
-    struct Entry {
-        std::vector<std::uint8_t> bytes;
-        bool can_seek = true;
-        std::size_t piece = std::size_t{1} << 20U;
-    };
-    std::map<std::string, Entry> entries;
-    std::vector<std::string> opened;
-
-    OpenInput opener()
-    {
-        return [this](const char* name) -> std::unique_ptr<InputFile> {
-            opened.emplace_back(name);
-            const auto found = entries.find(name);
-            if (found == entries.end()) {
-                return nullptr;
-            }
-            const Entry& entry = found->second;
-            return std::make_unique<FakeFile>(entry.bytes, entry.can_seek, entry.piece);
-        };
-    }
-};
-
-// A sink on which every write fails with `error`.
-class FailingSink final : public OutputSink {
-public:
-    explicit FailingSink(int error) : error_(error) {}
-
-    int write(std::string_view /*text*/) override { return error_; }
-
-private:
-    int error_;
-};
-
 struct RunResult {
     int status = 0;
     std::string out;
     std::string err;
 };
 
-RunResult run_over(Files& files, std::vector<const char*> names)
+RunResult run_over(FakeFiles& files, std::vector<const char*> names)
 {
     StringSink out_sink;
     StringSink err_sink;
     TextWriter out(out_sink);
     TextWriter err(err_sink);
     const int status = run(names, files.opener(), out, err);
+    EXPECT_EQ(files.misuses, std::vector<std::string>{});
     return {.status = status, .out = out_sink.text(), .err = err_sink.text()};
 }
 
@@ -170,7 +100,7 @@ std::vector<std::uint8_t> valid_bytes() { return fixture::example_file().build()
 
 TEST(Run, FileThatCannotBeOpenedFailsTheRunOnItsOwn)
 {
-    Files files;
+    FakeFiles files;
     files.entries["good.sys"] = {.bytes = valid_bytes()};
     const RunResult result = run_over(files, {"missing.sys", "good.sys"});
     EXPECT_EQ(after_banner(result.err), "cfgshow: unable to fopen MISSING.SYS\n");
@@ -179,9 +109,21 @@ TEST(Run, FileThatCannotBeOpenedFailsTheRunOnItsOwn)
     EXPECT_EQ(run_over(files, {"good.sys"}).status, 0);
 }
 
+TEST(Run, FileWhoseSizeCannotBeHadFailsTheRunOnItsOwn)
+{
+    FakeFiles files;
+    files.entries["nosize.sys"] = {.bytes = valid_bytes(), .size_known = false};
+    files.entries["good.sys"] = {.bytes = valid_bytes()};
+    const RunResult result = run_over(files, {"nosize.sys", "good.sys"});
+    EXPECT_EQ(after_banner(result.err), "cfgshow: unable to fstat() NOSIZE.SYS.\n");
+    EXPECT_TRUE(result.out.starts_with("#\n# GOOD.SYS is a revision 7 kestal.sys file.\n")) << result.out;
+    EXPECT_EQ(result.out.find("NOSIZE"), std::string::npos);
+    EXPECT_EQ(result.status, 1);
+}
+
 TEST(Run, BannerGoesOutBeforeTheFirstListingWhereBothStreamsShareAFile)
 {
-    Files files;
+    FakeFiles files;
     files.entries["good.sys"] = {.bytes = valid_bytes()};
     StringSink shared;
     TextWriter out(shared);
@@ -205,7 +147,7 @@ TEST(Run, FailedWriteEndsTheRunAndIsReportedUnlessTheReaderHasGone)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
-        Files files;
+        FakeFiles files;
         files.entries["a.sys"] = {.bytes = valid_bytes()};
         files.entries["b.sys"] = {.bytes = valid_bytes()};
         FailingSink out_sink(c.error);
@@ -224,7 +166,7 @@ TEST(Run, InputThatCannotSeekIsListedAsAFileOfItsBytes)
     for (const auto& [what, outcome, bytes] : files_of_every_outcome()) {
         for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{1} << 20U}) {
             SCOPED_TRACE(what + ", read " + std::to_string(piece) + " bytes at a time");
-            Files files;
+            FakeFiles files;
             files.entries["file.sys"] = {.bytes = bytes};
             files.entries["pipe"] = {.bytes = bytes, .can_seek = false, .piece = piece};
             const RunResult from_file = run_over(files, {"file.sys"});
@@ -254,7 +196,7 @@ TEST(Run, EndlessInputEndsAfterTheLimitWithItsOwnDiagnostic)
 
 TEST(Run, FileForWhichMemoryRunsOutFailsOnItsOwnAndIsClosed)
 {
-    Files files;
+    FakeFiles files;
     files.entries["good.sys"] = {.bytes = valid_bytes()};
     int open = 0;
     const OpenInput opener = [&](const char* name) -> std::unique_ptr<InputFile> {
@@ -280,8 +222,11 @@ TEST(ReadWhole, HasItsMemoryOnceForTheWholeLimitAndNeverMore)
     // that grew past it on the way.
     const std::size_t limit = 200'000;
     for (const std::size_t size : {std::size_t{70'000}, limit}) {
-        FakeFile input(std::vector<std::uint8_t>(size, 'x'), false, 4096);
+        const FakeFileSpec spec{.bytes = std::vector<std::uint8_t>(size, 'x'), .can_seek = false, .piece = 4096};
+        std::vector<std::string> misuses;
+        FakeFile input(spec, misuses);
         const auto bytes = read_whole(input, limit);
+        EXPECT_EQ(misuses, std::vector<std::string>{});
         ASSERT_TRUE(bytes.has_value());
         EXPECT_EQ(bytes->size(), size);
         EXPECT_LE(bytes->capacity(), limit + 1);
@@ -291,8 +236,11 @@ TEST(ReadWhole, HasItsMemoryOnceForTheWholeLimitAndNeverMore)
 TEST(ReadWhole, TakesInputUpToItsLimitAndNoFurther)
 {
     for (const std::size_t size : {0U, 1U, 9U, 10U, 11U, 100U}) {
-        FakeFile input(std::vector<std::uint8_t>(size, 'x'), false, 3);
+        const FakeFileSpec spec{.bytes = std::vector<std::uint8_t>(size, 'x'), .can_seek = false, .piece = 3};
+        std::vector<std::string> misuses;
+        FakeFile input(spec, misuses);
         const auto bytes = read_whole(input, 10);
+        EXPECT_EQ(misuses, std::vector<std::string>{});
         SCOPED_TRACE(size);
         if (size <= 10) {
             ASSERT_TRUE(bytes.has_value());
