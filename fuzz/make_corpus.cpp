@@ -1,11 +1,16 @@
-// Writes the fuzzing seed corpus: valid compiled files of every shape and a
-// few damaged ones, all made with the fixture builder.
+// Writes the fuzzing seed corpora, all made with the fixture builder: in
+// listing/, valid compiled files of every shape and a few damaged ones, for
+// the listing's fuzz target; in run/, runs of the driver over several such
+// files, pipes among them, for the driver's (one_run.h).
 //
 //   make_corpus DIRECTORY
 
 #include "fixture/example_file.h"
+#include "one_run.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,9 +20,11 @@ namespace {
 using namespace cfgshow;
 using namespace cfgshow::fixture;
 
-std::vector<std::pair<std::string, std::vector<std::uint8_t>>> corpus()
+using Corpus = std::vector<std::pair<std::string, std::vector<std::uint8_t>>>;
+
+Corpus listing_corpus()
 {
-    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> files;
+    Corpus files;
     const auto add = [&](std::string name, const CompiledFile& file) {
         files.emplace_back(std::move(name), file.build().bytes);
     };
@@ -75,6 +82,92 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> corpus()
     return files;
 }
 
+RunScript::File file_of(std::string name, std::vector<std::uint8_t> bytes)
+{
+    return {.name = std::move(name), .exists = true, .spec = {.bytes = std::move(bytes)}};
+}
+
+RunScript::File pipe_of(std::string name, std::vector<std::uint8_t> bytes, std::size_t piece)
+{
+    RunScript::File file = file_of(std::move(name), std::move(bytes));
+    file.spec.can_seek = false;
+    file.spec.piece = piece;
+    return file;
+}
+
+Corpus run_corpus()
+{
+    Corpus runs;
+    const auto add = [&](std::string name, const RunScript& script) {
+        runs.emplace_back(std::move(name), encode_run(script));
+    };
+    const std::vector<std::uint8_t> example = example_file().build().bytes;
+    CompiledFile revision6 = example_file();
+    revision6.revision = 6;
+    CompiledFile too_long = example_file();
+    too_long.file_size = static_cast<std::int32_t>(example.size() + 1);
+    CompiledFile cut = example_file();
+    cut.file_size = 0;
+    std::vector<std::uint8_t> cut_bytes = cut.build().bytes;
+    cut_bytes.resize(cut_bytes.size() - 50);
+
+    add("no-files", {});
+    add("file-and-pipe", {.files = {file_of("a.sys", example), pipe_of("pipe", example, 7)}});
+
+    // A file of each outcome, by name, file and pipe.
+    add("checks-fail", {.files = {{.name = "missing.sys", .exists = false, .spec = {}},
+                                  pipe_of("short", {example.begin(), example.begin() + 900}, 256),
+                                  file_of("rev6.sys", revision6.build().bytes),
+                                  file_of("long.sys", too_long.build().bytes)}});
+    add("tables-cut", {.files = {pipe_of("cut", cut_bytes, 64), file_of("cut.sys", cut_bytes)}});
+    RunScript sizes{
+        .files = {file_of("unknown.sys", example), pipe_of("pipe", example, 1), file_of("cut.sys", cut_bytes)}};
+    sizes.files[0].spec.size_known = false;
+    add("size-unknown", sizes);
+
+    // Reads that stop: in the header of a file, and in the tables of a pipe.
+    RunScript stops{.files = {file_of("a.sys", example), pipe_of("pipe", example, 100)}};
+    stops.files[0].spec.readable = 1000;
+    stops.files[1].spec.readable = 2500;
+    add("reads-stop", stops);
+
+    // Output that fails in the first listing, in the second, and at once.
+    const RunScript two{.files = {file_of("a.sys", example), pipe_of("pipe", example, 4096)}};
+    RunScript full = two;
+    full.output_error = ENOSPC;
+    full.output_accepted = 700;
+    full.output_buffer = 256;
+    add("output-full", full);
+    RunScript gone = two;
+    gone.output_error = EPIPE;
+    gone.output_accepted = 3000;
+    gone.output_buffer = 1024;
+    add("output-gone", gone);
+    RunScript broken = two;
+    broken.output_error = EIO;
+    add("output-broken", broken);
+
+    // Names with control bytes, DEL and UTF-8.
+    add("names", {.files = {file_of("n\nSystem\t\tx\n#", example),
+                            file_of("\x1b[31m\x7f", {}),
+                            {.name = "\xC3\xA9 t\r", .exists = false, .spec = {}}}});
+    return runs;
+}
+
+bool write_corpus(const std::filesystem::path& directory, const Corpus& corpus)
+{
+    std::error_code error;
+    std::filesystem::create_directories(directory, error);
+    for (const auto& [name, bytes] : corpus) {
+        const std::string path = (directory / name).string();
+        if (!save_bytes(path, bytes)) {
+            std::perror(path.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -83,12 +176,7 @@ int main(int argc, char** argv)
         std::fputs("usage: make_corpus DIRECTORY\n", stderr);
         return 2;
     }
-    for (const auto& [name, bytes] : corpus()) {
-        const std::string path = std::string(argv[1]) + "/" + name;
-        if (!save_bytes(path, bytes)) {
-            std::perror(path.c_str());
-            return 1;
-        }
-    }
-    return 0;
+    const std::filesystem::path directory(argv[1]);
+    return write_corpus(directory / "listing", listing_corpus()) && write_corpus(directory / "run", run_corpus()) ? 0
+                                                                                                                  : 1;
 }

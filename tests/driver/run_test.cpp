@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <map>
 #include <new>
 #include <span>
 #include <string>

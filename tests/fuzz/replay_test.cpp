@@ -1,7 +1,9 @@
-// Replays the fuzzing corpus and every input the fuzzer ever found fault
-// with through the same entry point as the fuzzer, in every build.
+// Replays the fuzzing corpora and every input the fuzzers ever found fault
+// with through the same entry points as the fuzzers, in every build: the
+// listing's (one_input.h) and the driver's (one_run.h).
 
 #include "one_input.h"
+#include "one_run.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +15,14 @@
 namespace cfgshow::test {
 namespace {
 
-void replay_directory(const std::filesystem::path& directory)
+const std::filesystem::path fuzz_dir = std::filesystem::path(CFGSHOW_SOURCE_DIR) / "fuzz";
+
+// Replays each file of `directory` but the hidden ones; returns how many.
+template <typename Replay>
+int replay_directory(const std::filesystem::path& directory, Replay replay)
 {
-    ASSERT_TRUE(std::filesystem::is_directory(directory)) << directory;
+    EXPECT_TRUE(std::filesystem::is_directory(directory)) << directory;
+    int replayed = 0;
     for (const auto& entry : std::filesystem::directory_iterator(directory)) {
         if (!entry.is_regular_file() || entry.path().filename().string().starts_with(".")) {
             continue;
@@ -23,13 +30,35 @@ void replay_directory(const std::filesystem::path& directory)
         SCOPED_TRACE(entry.path().string());
         std::ifstream in(entry.path(), std::ios::binary);
         const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        list_one_input(bytes);
+        replay(bytes);
+        ++replayed;
     }
+    return replayed;
 }
 
-TEST(FuzzReplay, SeedCorpus) { replay_directory(std::filesystem::path(CFGSHOW_SOURCE_DIR) / "fuzz/corpus"); }
+int replay_listings(const std::filesystem::path& directory)
+{
+    return replay_directory(directory, [](const std::vector<std::uint8_t>& bytes) { list_one_input(bytes); });
+}
 
-TEST(FuzzReplay, Regressions) { replay_directory(std::filesystem::path(CFGSHOW_SOURCE_DIR) / "fuzz/regressions"); }
+int replay_runs(const std::filesystem::path& directory)
+{
+    return replay_directory(directory, [](const std::vector<std::uint8_t>& bytes) { run_one_script(bytes); });
+}
+
+TEST(FuzzReplay, SeedCorpora)
+{
+    EXPECT_GT(replay_listings(fuzz_dir / "corpus/listing"), 0);
+    EXPECT_GT(replay_runs(fuzz_dir / "corpus/run"), 0);
+}
+
+// A target may have no regression of its own yet, but a replay of none at
+// all would pass while it replays nothing.
+TEST(FuzzReplay, Regressions)
+{
+    const int replayed = replay_listings(fuzz_dir / "regressions/listing") + replay_runs(fuzz_dir / "regressions/run");
+    EXPECT_GT(replayed, 0);
+}
 
 } // namespace
 } // namespace cfgshow::test

@@ -54,8 +54,8 @@ test('cut copies of the example get the diagnostics of the program', async () =>
     }
 });
 
-test('the fuzzing corpus and its regressions are listed as by the program', async () => {
-    for (const folder of ['corpus', 'regressions']) {
+test('the listing fuzz target\'s corpus and regressions are listed as by the program', async () => {
+    for (const folder of ['corpus/listing', 'regressions/listing']) {
         const directory = join(sourceDir, 'fuzz', folder);
         for (const name of readdirSync(directory).filter((entry) => !entry.startsWith('.'))) {
             await assertListedAsByTheProgram(readFileSync(join(directory, name)), `${name}.sys`);

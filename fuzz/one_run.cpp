@@ -1,0 +1,260 @@
+#include "one_run.h"
+
+#include "driver/run.h"
+#include "output/text_writer.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string_view>
+
+namespace cfgshow {
+
+namespace {
+
+constexpr std::array<int, 4> output_errors{0, ENOSPC, EIO, EPIPE};
+constexpr std::array<std::size_t, 4> output_buffers{TextWriter::default_capacity, 4096, 1024, 256};
+constexpr std::size_t most_files = 4;
+constexpr std::size_t file_head_size = 5;
+constexpr std::size_t longest_name = 15;
+
+// The bits of a file's first byte.
+constexpr unsigned cannot_seek = 1U << 0U;
+constexpr unsigned size_unknown = 1U << 1U;
+constexpr unsigned missing = 1U << 2U;
+constexpr unsigned reads_stop = 1U << 3U;
+
+// Where `value` is among the choices of a script, the first one when it is
+// none of them.
+template <typename T, std::size_t Size>
+unsigned index_of(const std::array<T, Size>& choices, T value)
+{
+    return static_cast<unsigned>(std::find(choices.begin(), choices.end(), value) - choices.begin()) % Size;
+}
+
+void put_u16(std::vector<std::uint8_t>& bytes, std::size_t value)
+{
+    const auto clamped = static_cast<std::uint16_t>(std::min<std::size_t>(value, 0xFFFFU));
+    bytes.push_back(static_cast<std::uint8_t>(clamped & 0xFFU));
+    bytes.push_back(static_cast<std::uint8_t>(clamped >> 8U));
+}
+
+// Takes bytes from the front of the script; what is not there reads as 0.
+class ScriptReader {
+public:
+    explicit ScriptReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+
+    [[nodiscard]] std::size_t left() const { return bytes_.size(); }
+
+    std::uint8_t byte()
+    {
+        if (bytes_.empty()) {
+            return 0;
+        }
+        const std::uint8_t value = bytes_.front();
+        bytes_ = bytes_.subspan(1);
+        return value;
+    }
+
+    std::size_t u16()
+    {
+        const std::size_t low = byte();
+        return low | (static_cast<std::size_t>(byte()) << 8U);
+    }
+
+    std::span<const std::uint8_t> take(std::size_t count)
+    {
+        const std::span<const std::uint8_t> taken = bytes_.first(std::min(count, bytes_.size()));
+        bytes_ = bytes_.subspan(taken.size());
+        return taken;
+    }
+
+private:
+    std::span<const std::uint8_t> bytes_;
+};
+
+struct RunOutcome {
+    int status = 0;
+    bool output_failed = false;
+    std::string out;
+    std::string err;
+    std::vector<std::string> opened;
+};
+
+RunOutcome run_through(const RunScript& script, bool as_regular_files)
+{
+    fixture::FakeFiles files;
+    std::vector<std::string> names;
+    for (const RunScript::File& file : script.files) {
+        names.push_back(file.name);
+        if (!file.exists) {
+            continue;
+        }
+        fixture::FakeFileSpec spec = file.spec;
+        if (as_regular_files && !spec.can_seek) {
+            // What a pipe's reads give, as a regular file of those bytes.
+            spec.bytes.resize(std::min(spec.bytes.size(), spec.readable));
+            spec.readable = std::numeric_limits<std::size_t>::max();
+            spec.can_seek = true;
+            spec.size_known = true;
+        }
+        // A name given twice opens the same file twice.
+        files.entries.emplace(file.name, std::move(spec));
+    }
+    std::vector<const char*> pointers;
+    pointers.reserve(names.size());
+    for (const std::string& name : names) {
+        pointers.push_back(name.c_str());
+    }
+
+    const bool output_fails = !as_regular_files && script.output_error != 0;
+    fixture::FailingSink out_sink(output_fails ? script.output_error : 0,
+                                  output_fails ? script.output_accepted : std::numeric_limits<std::size_t>::max());
+    StringSink err_sink;
+    TextWriter out(out_sink, as_regular_files ? TextWriter::default_capacity : script.output_buffer);
+    TextWriter err(err_sink);
+    RunOutcome outcome;
+    outcome.status = run(pointers, files.opener(), out, err);
+    if (!files.misuses.empty()) {
+        std::abort();
+    }
+    outcome.output_failed = out_sink.failed();
+    outcome.out = out_sink.text();
+    outcome.err = err_sink.text();
+    outcome.opened = files.opened;
+    return outcome;
+}
+
+// The diagnostics after the banner: one line each, beginning with the
+// program's name, with no control byte of a name in them.
+std::string_view diagnostics_of(const std::string& err)
+{
+    const std::size_t banner_end = err.find("\n\n");
+    if (banner_end == std::string::npos) {
+        std::abort();
+    }
+    const std::string_view diagnostics = std::string_view(err).substr(banner_end + 2);
+    for (std::size_t line = 0; line < diagnostics.size(); line = diagnostics.find('\n', line) + 1) {
+        if (!diagnostics.substr(line).starts_with("cfgshow: ")) {
+            std::abort();
+        }
+    }
+    if (std::any_of(err.begin(), err.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x20U && c != '\n'; })) {
+        std::abort();
+    }
+    return diagnostics;
+}
+
+bool starts_with(const std::vector<std::string>& all, const std::vector<std::string>& front)
+{
+    return front.size() <= all.size() && std::equal(front.begin(), front.end(), all.begin());
+}
+
+} // namespace
+
+std::vector<std::uint8_t> encode_run(const RunScript& script)
+{
+    std::vector<std::uint8_t> bytes;
+    bytes.push_back(static_cast<std::uint8_t>(index_of(output_errors, script.output_error) |
+                                              (index_of(output_buffers, script.output_buffer) << 2U)));
+    put_u16(bytes, script.output_accepted);
+    for (const RunScript::File& file : script.files) {
+        const fixture::FakeFileSpec& spec = file.spec;
+        const bool stops = spec.readable < spec.bytes.size();
+        bytes.push_back(static_cast<std::uint8_t>((spec.can_seek ? 0U : cannot_seek) |
+                                                  (spec.size_known ? 0U : size_unknown) | (file.exists ? 0U : missing) |
+                                                  (stops ? reads_stop : 0U)));
+        bytes.push_back(static_cast<std::uint8_t>(std::clamp<std::size_t>(spec.piece, 1, 256) - 1));
+        put_u16(bytes, stops ? spec.readable : 0);
+        const std::string_view name = std::string_view(file.name).substr(0, longest_name);
+        bytes.push_back(static_cast<std::uint8_t>(name.size()));
+        bytes.insert(bytes.end(), name.begin(), name.end());
+        put_u16(bytes, spec.bytes.size());
+        bytes.insert(bytes.end(), spec.bytes.begin(),
+                     spec.bytes.begin() +
+                         static_cast<std::ptrdiff_t>(std::min<std::size_t>(spec.bytes.size(), 0xFFFFU)));
+    }
+    return bytes;
+}
+
+RunScript decode_run(std::span<const std::uint8_t> bytes)
+{
+    ScriptReader reader(bytes);
+    RunScript script;
+    const std::uint8_t output = reader.byte();
+    script.output_error = output_errors.at(output & 3U);
+    script.output_buffer = output_buffers.at((output >> 2U) & 3U);
+    script.output_accepted = reader.u16();
+    while (script.files.size() < most_files && reader.left() >= file_head_size) {
+        RunScript::File file;
+        const std::uint8_t flags = reader.byte();
+        file.spec.can_seek = (flags & cannot_seek) == 0;
+        file.spec.size_known = (flags & size_unknown) == 0;
+        file.exists = (flags & missing) == 0;
+        file.spec.piece = std::size_t{reader.byte()} + 1;
+        const std::size_t readable = reader.u16();
+        if ((flags & reads_stop) != 0) {
+            file.spec.readable = readable;
+        }
+        for (const std::uint8_t c : reader.take(reader.byte() & longest_name)) {
+            if (c != 0) {
+                file.name.push_back(static_cast<char>(c));
+            }
+        }
+        const std::span<const std::uint8_t> content = reader.take(reader.u16());
+        file.spec.bytes.assign(content.begin(), content.end());
+        script.files.push_back(std::move(file));
+    }
+    return script;
+}
+
+void run_one_script(std::span<const std::uint8_t> bytes)
+{
+    const RunScript script = decode_run(bytes);
+    const RunOutcome reference = run_through(script, true);
+    const RunOutcome run = run_through(script, false);
+    if (script.files.empty()) {
+        if (run.out != reference.out || run.err != reference.err || run.status != 1) {
+            std::abort();
+        }
+        return;
+    }
+    // Every file whose listing was not whole says so in a diagnostic.
+    const std::string_view diagnostics = diagnostics_of(reference.err);
+    if ((reference.status == 0) != diagnostics.empty() || reference.opened.size() != script.files.size()) {
+        std::abort();
+    }
+    diagnostics_of(run.err);
+    if (!run.output_failed) {
+        // Input that cannot seek is listed as a regular file of its bytes,
+        // whatever the buffer of the output: the runs agree whole.
+        if (run.out != reference.out || run.err != reference.err || run.status != reference.status ||
+            run.opened != reference.opened) {
+            std::abort();
+        }
+        return;
+    }
+    // The output failed: the run stopped with what was written so far, after
+    // the file being listed, with its error said unless the reader has gone.
+    if (!reference.out.starts_with(run.out) || !starts_with(reference.opened, run.opened) || run.status != 1) {
+        std::abort();
+    }
+    std::string before_error = run.err;
+    if (script.output_error != EPIPE) {
+        const std::string error_line =
+            std::string("cfgshow: error writing standard output: ") + std::strerror(script.output_error) + "\n";
+        if (!run.err.ends_with(error_line)) {
+            std::abort();
+        }
+        before_error.resize(run.err.size() - error_line.size());
+    }
+    if (!reference.err.starts_with(before_error)) {
+        std::abort();
+    }
+}
+
+} // namespace cfgshow
