@@ -12,8 +12,8 @@
 //   make_bench_files DIRECTORY NAME RECORDS [LISTS]
 //
 // writes only NAME, with RECORDS records to a table (4010 make about 20 MB)
-// and every inline list LISTS times as long (32767 records with lists three
-// times as long make about 490 MB, past what the tables alone can hold).
+// and every inline list LISTS times as long (32767 records with lists four
+// times as long make about 590 MB, past what the tables alone can hold).
 
 #include "fixture/compiled_file_builder.h"
 
