@@ -7,7 +7,8 @@
 
 #include "output/text_writer.h"
 
-#include <string>
+#include <array>
+#include <cstddef>
 #include <string_view>
 
 namespace cfgshow {
@@ -19,8 +20,12 @@ public:
     int write(std::string_view text) override;
 
 private:
+    static constexpr std::size_t line_end_room = 2;
+
     OutputSink& next_;
-    std::string converted_; // kept from one write to the next, for its capacity
+    // Held with the sink, so that no write needs memory of its own: each is
+    // handed on in blocks of this size at most.
+    std::array<char, std::size_t{1} << 16U> converted_{};
 };
 
 } // namespace cfgshow

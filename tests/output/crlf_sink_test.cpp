@@ -1,6 +1,7 @@
 // The line ends of Windows: every newline byte written as CR LF, and nothing
 // else changed.
 
+#include "listing/listing_support.h"
 #include "output/crlf_sink.h"
 
 #include <gtest/gtest.h>
@@ -27,12 +28,17 @@ TEST(CrLfSink, WritesEveryNewlineAsCarriageReturnAndNewline)
         {"ada@example.org\r\n", "ada@example.org\r\r\n"},
         {"\r", "\r"},
         {std::string("a\0\n", 3), std::string("a\0\r\n", 4)},
+        // Longer than the sink's own block, with and without line ends,
+        // and with a newline on each side of a block's end.
+        {std::string(70'000, 'x') + "\n", std::string(70'000, 'x') + "\r\n"},
+        {std::string(65'533, 'x') + "\n\n\n", std::string(65'533, 'x') + "\r\n\r\n\r\n"},
+        {repeated("ab\n", 30'000), repeated("ab\r\n", 30'000)},
     };
     for (const Case& c : cases) {
         StringSink target;
         CrLfSink sink(target);
         EXPECT_EQ(sink.write(c.written), 0);
-        EXPECT_EQ(target.text(), c.converted) << c.written;
+        EXPECT_EQ(target.text(), c.converted) << c.written.substr(0, 20);
     }
 }
 
