@@ -1,6 +1,10 @@
 # The two documents every Debian package carries in /usr/share/doc/PACKAGE,
 # written from the project's own: the changelog from NEWS.md, the copyright
-# file from LICENSE.
+# file from LICENSE. The package's install step runs this, in script mode:
+#
+#   cfgshow_install_debian_docs(PACKAGE name VERSION version MAINTAINER contact
+#       NEWS NEWS.md LICENSE LICENSE COPYRIGHT_TEMPLATE copyright.in MANUAL cfgshow.1
+#       WORK_DIR dir MAN_DIR installed-man1-dir DOC_DIR installed-doc-dir)
 
 # Seconds from 1970-01-01 to the start of a day of the Gregorian calendar.
 # Counting years from March puts the leap day at the end of a year.
@@ -20,7 +24,7 @@ endfunction()
 # Writes the Debian changelog of the release `version` from its section of
 # NEWS.md: the heading "## VERSION (YYYY-MM-DD)" followed by a list whose
 # items begin with "- " and go on in lines indented by two spaces.
-function(cfgshow_write_debian_changelog news version maintainer output)
+function(cfgshow_write_debian_changelog package news version maintainer output)
     file(STRINGS "${news}" lines)
     string(REPLACE "." "[.]" version_pattern "${version}")
     set(entries)
@@ -54,21 +58,42 @@ function(cfgshow_write_debian_changelog news version maintainer output)
         set(ENV{SOURCE_DATE_EPOCH} "${build_epoch}")
     endif()
 
-    file(WRITE "${output}" "${PROJECT_NAME} (${version}) unstable; urgency=medium\n\n"
+    file(WRITE "${output}" "${package} (${version}) unstable; urgency=medium\n\n"
                            "${entries}\n -- ${maintainer}  ${release_date}\n")
 endfunction()
 
 # Writes a copyright file in Debian's machine-readable format from LICENSE,
 # which holds the MIT licence text under a line "Copyright (c) YEAR HOLDER".
-function(cfgshow_write_debian_copyright license template output)
+function(cfgshow_write_debian_copyright package license template output)
     file(READ "${license}" text)
     if(NOT text MATCHES "\nCopyright \\(c\\) ([^\n]+)\n+(.*)$")
         message(FATAL_ERROR "${license} has no line \"Copyright (c) YEAR HOLDER\" before the licence")
     endif()
+    set(CFGSHOW_PACKAGE "${package}")
     set(CFGSHOW_COPYRIGHT "${CMAKE_MATCH_1}")
     # Continuation lines of a field start with a space; an empty one is " .".
     string(STRIP "${CMAKE_MATCH_2}" licence)
     string(REPLACE "\n" "\n " licence " ${licence}")
     string(REPLACE "\n \n" "\n .\n" CFGSHOW_LICENSE_TEXT "${licence}")
     configure_file("${template}" "${output}" @ONLY)
+endfunction()
+
+# Writes the changelog and the copyright file into WORK_DIR, compresses the
+# changelog and the manual page as Debian wants them (gzip -9n: the best
+# compression, and no name or time stamp in the header), and installs them.
+function(cfgshow_install_debian_docs)
+    cmake_parse_arguments(PARSE_ARGV 0 arg ""
+        "PACKAGE;VERSION;MAINTAINER;NEWS;LICENSE;COPYRIGHT_TEMPLATE;MANUAL;WORK_DIR;MAN_DIR;DOC_DIR" "")
+    find_program(CFGSHOW_GZIP gzip REQUIRED)
+    set(work "${arg_WORK_DIR}")
+    file(MAKE_DIRECTORY "${work}/man")
+    cfgshow_write_debian_changelog(${arg_PACKAGE} "${arg_NEWS}" ${arg_VERSION} "${arg_MAINTAINER}" "${work}/changelog")
+    cfgshow_write_debian_copyright(${arg_PACKAGE} "${arg_LICENSE}" "${arg_COPYRIGHT_TEMPLATE}" "${work}/copyright")
+    get_filename_component(manual_name "${arg_MANUAL}" NAME)
+    file(COPY_FILE "${arg_MANUAL}" "${work}/man/${manual_name}")
+    execute_process(COMMAND "${CFGSHOW_GZIP}" -9nkf "${work}/man/${manual_name}" "${work}/changelog"
+                    COMMAND_ERROR_IS_FATAL ANY)
+    set(modes PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+    file(INSTALL DESTINATION "${arg_MAN_DIR}" TYPE FILE ${modes} FILES "${work}/man/${manual_name}.gz")
+    file(INSTALL DESTINATION "${arg_DOC_DIR}" TYPE FILE ${modes} FILES "${work}/changelog.gz" "${work}/copyright")
 endfunction()

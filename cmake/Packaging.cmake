@@ -6,7 +6,6 @@
 #                                      the source tarball
 
 include(GNUInstallDirs)
-include(DebianDocs)
 
 # Directories made by an installation get these modes whatever the umask, so
 # that two package builds agree.
@@ -81,31 +80,24 @@ set(CPACK_STRIP_FILES ON)
 # The Debian package: the program, its manual page compressed, and the
 # changelog and copyright file that Debian's policy asks of every package.
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
-    set(debian_dir ${CMAKE_CURRENT_BINARY_DIR}/debian)
-    cfgshow_write_debian_changelog(${PROJECT_SOURCE_DIR}/NEWS.md ${PROJECT_VERSION} "${CPACK_PACKAGE_CONTACT}"
-                                   ${debian_dir}/changelog)
-    cfgshow_write_debian_copyright(${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/packaging/copyright.in
-                                   ${debian_dir}/copyright)
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/NEWS.md
-                                                                  ${PROJECT_SOURCE_DIR}/LICENSE)
-
-    # gzip -9n, as Debian wants it: the best compression, and no name or time
-    # stamp in the header.
-    find_program(CFGSHOW_GZIP gzip REQUIRED)
-    file(MAKE_DIRECTORY ${debian_dir}/man)
-    add_custom_command(OUTPUT ${debian_dir}/man/cfgshow.1.gz ${debian_dir}/changelog.gz
-        COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_BINARY_DIR}/cfgshow.1 ${debian_dir}/man/cfgshow.1
-        COMMAND ${CFGSHOW_GZIP} -9nkf ${debian_dir}/man/cfgshow.1 ${debian_dir}/changelog
-        DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/cfgshow.1 ${debian_dir}/changelog
-        VERBATIM)
-    add_custom_target(cfgshow_debian_docs ALL DEPENDS ${debian_dir}/man/cfgshow.1.gz ${debian_dir}/changelog.gz)
-
-    # A plain installation leaves these out; the package takes them instead of
-    # the manual component.
-    install(FILES ${debian_dir}/man/cfgshow.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
-            COMPONENT debian EXCLUDE_FROM_ALL)
-    install(FILES ${debian_dir}/changelog.gz ${debian_dir}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR}
-            COMPONENT debian EXCLUDE_FROM_ALL)
+    # Written when the package is made, not when the project is configured or
+    # built: NEWS.md may lack the entry of a version still being worked on.
+    # A plain installation leaves the component out; the package takes it
+    # instead of the manual component.
+    install(CODE "
+        include(\"${PROJECT_SOURCE_DIR}/cmake/DebianDocs.cmake\")
+        cfgshow_install_debian_docs(
+            PACKAGE ${PROJECT_NAME}
+            VERSION ${PROJECT_VERSION}
+            MAINTAINER \"${CPACK_PACKAGE_CONTACT}\"
+            NEWS \"${PROJECT_SOURCE_DIR}/NEWS.md\"
+            LICENSE \"${PROJECT_SOURCE_DIR}/LICENSE\"
+            COPYRIGHT_TEMPLATE \"${PROJECT_SOURCE_DIR}/packaging/copyright.in\"
+            MANUAL \"${CMAKE_CURRENT_BINARY_DIR}/cfgshow.1\"
+            WORK_DIR \"${CMAKE_CURRENT_BINARY_DIR}/debian\"
+            MAN_DIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_MANDIR}/man1\"
+            DOC_DIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DOCDIR}\")"
+        COMPONENT debian EXCLUDE_FROM_ALL)
     install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
             RENAME ${PROJECT_NAME} COMPONENT debian EXCLUDE_FROM_ALL)
     set(CPACK_INSTALL_CMAKE_PROJECTS

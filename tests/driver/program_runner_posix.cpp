@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -132,8 +133,7 @@ ProgramRun run_program(const std::vector<std::string>& arguments, const std::fil
 
     ProgramRun run;
     run.out = std::move(taken);
-    // ru_maxrss is in KiB on Linux.
-    run.peak_memory_kib = usage.ru_maxrss;
+    run.peak_memory_kib = static_cast<std::int64_t>(usage.ru_maxrss) * CFGSHOW_MAXRSS_UNIT / 1024;
     if (WIFEXITED(status)) {
         run.exit_status = WEXITSTATUS(status);
     } else if (WIFSIGNALED(status)) {
