@@ -1,12 +1,14 @@
-# The hardening Debian builds its programs with on amd64 (dpkg-buildflags
-# with hardening=+all, and the stack clash and control-flow protection that
-# dpkg 1.22 adds), for the optimised builds: the program reads files from
-# anywhere. _FORTIFY_SOURCE=3 also checks sizes known only at run time.
+# The hardening Debian builds its programs with (dpkg-buildflags with
+# hardening=+all, and the stack clash, control-flow and branch protection
+# that dpkg 1.22 adds), for the optimised builds: the program reads files
+# from anywhere. _FORTIFY_SOURCE=3 also checks sizes known only at run time.
 #
 #   cfgshow_harden(target...)
 #
 # Each flag is kept only when the compiler or linker takes it without a
-# warning, so that other compilers and targets build as before. The sanitizer
+# warning, so that each architecture gets what it has (control-flow
+# protection is x86's, branch protection 64-bit ARM's) and other compilers
+# and targets build as before. The sanitizer
 # and fuzzing builds are left alone: their instrumentation does the checking
 # there, and _FORTIFY_SOURCE would hide calls from AddressSanitizer.
 
@@ -17,7 +19,8 @@ function(cfgshow_harden)
         return()
     endif()
 
-    set(compile_flags -fstack-clash-protection -fcf-protection -Wformat -Werror=format-security)
+    set(compile_flags -fstack-clash-protection -fcf-protection -mbranch-protection=standard -Wformat
+                      -Werror=format-security)
     set(link_flags)
     # MinGW-w64 takes the stack protector from a DLL the program would then
     # need beside it, and its fortified functions from the same library.
