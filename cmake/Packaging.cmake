@@ -109,8 +109,21 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     set(CPACK_DEBIAN_PACKAGE_SECTION utils)
     set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
     set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
-    # dpkg-shlibdeps works the dependencies out from the libraries the program links.
-    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+    # Labelled with Debian's name of the architecture the compiler builds for,
+    # a cross compiler's too, not that of the build machine.
+    find_program(CFGSHOW_DPKG_ARCHITECTURE dpkg-architecture)
+    if(CFGSHOW_DPKG_ARCHITECTURE)
+        execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine
+                        OUTPUT_VARIABLE target OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+        execute_process(COMMAND ${CFGSHOW_DPKG_ARCHITECTURE} -t${target} -qDEB_HOST_ARCH
+                        OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE
+                        ERROR_QUIET COMMAND_ERROR_IS_FATAL ANY)
+    endif()
+    # The dependency on libc6 is read from the built program (cmake/DebianDepends.cmake);
+    # CPack hands on the variables named CPACK_ to it.
+    set(CPACK_CFGSHOW_OBJDUMP "${CMAKE_OBJDUMP}")
+    set(CPACK_CFGSHOW_PROGRAM "${CMAKE_CURRENT_BINARY_DIR}/cfgshow")
+    set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_SOURCE_DIR}/cmake/DebianDepends.cmake")
 endif()
 
 # The Windows package: a ZIP of the one folder, which runs where it is
