@@ -10,11 +10,12 @@ namespace {
 constexpr std::string_view version = CFGSHOW_VERSION;
 constexpr std::string_view release = "released";
 
-// The compiler fixes both at build time. GCC takes them from
-// SOURCE_DATE_EPOCH when that is set, for a reproducible build, and so does
-// clang from version 16; an older clang takes the time of the build.
-constexpr std::string_view build_date = __DATE__;
-constexpr std::string_view build_time = __TIME__;
+// The build defines them as __DATE__ and __TIME__, which the compiler fixes
+// at build time (from SOURCE_DATE_EPOCH when that is set, for a reproducible
+// build), or, for a compiler that takes the clock alone, as the date and time
+// of SOURCE_DATE_EPOCH in the same form.
+constexpr std::string_view build_date = CFGSHOW_BUILD_DATE;
+constexpr std::string_view build_time = CFGSHOW_BUILD_TIME;
 
 // The two fixed lines of the banner: what the program does, and its licence.
 constexpr std::string_view description_line = "Lists compiled gateway control files as control statements.";
