@@ -5,16 +5,17 @@
 
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { test } from 'node:test';
+import { after, test } from 'node:test';
 
 import { listFile } from 'cfgshow';
 
 const [command, ...commandArguments] = process.env.CFGSHOW_PROGRAM.split('\n');
 const sourceDir = process.env.CFGSHOW_SOURCE_DIR;
 const scratch = mkdtempSync(join(tmpdir(), 'cfgshow-package-'));
+after(() => rmSync(scratch, { recursive: true, force: true }));
 
 // What the program writes for a file of these bytes named `name`.
 function asTheProgramLists(bytes, name) {
