@@ -84,14 +84,14 @@ Corpus listing_corpus()
 
 RunScript::File file_of(std::string name, std::vector<std::uint8_t> bytes)
 {
-    return {.name = std::move(name), .exists = true, .spec = {.bytes = std::move(bytes)}};
+    return {.name = std::move(name), .exists = true, .setup = {.bytes = std::move(bytes)}};
 }
 
 RunScript::File pipe_of(std::string name, std::vector<std::uint8_t> bytes, std::size_t piece)
 {
     RunScript::File file = file_of(std::move(name), std::move(bytes));
-    file.spec.can_seek = false;
-    file.spec.piece = piece;
+    file.setup.can_seek = false;
+    file.setup.piece = piece;
     return file;
 }
 
@@ -115,20 +115,20 @@ Corpus run_corpus()
     add("file-and-pipe", {.files = {file_of("a.sys", example), pipe_of("pipe", example, 7)}});
 
     // A file of each outcome, by name, file and pipe.
-    add("checks-fail", {.files = {{.name = "missing.sys", .exists = false, .spec = {}},
+    add("checks-fail", {.files = {{.name = "missing.sys", .exists = false, .setup = {}},
                                   pipe_of("short", {example.begin(), example.begin() + 900}, 256),
                                   file_of("rev6.sys", revision6.build().bytes),
                                   file_of("long.sys", too_long.build().bytes)}});
     add("tables-cut", {.files = {pipe_of("cut", cut_bytes, 64), file_of("cut.sys", cut_bytes)}});
     RunScript sizes{
         .files = {file_of("unknown.sys", example), pipe_of("pipe", example, 1), file_of("cut.sys", cut_bytes)}};
-    sizes.files[0].spec.size_known = false;
+    sizes.files[0].setup.size_known = false;
     add("size-unknown", sizes);
 
     // Reads that stop: in the header of a file, and in the tables of a pipe.
     RunScript stops{.files = {file_of("a.sys", example), pipe_of("pipe", example, 100)}};
-    stops.files[0].spec.readable = 1000;
-    stops.files[1].spec.readable = 2500;
+    stops.files[0].setup.readable = 1000;
+    stops.files[1].setup.readable = 2500;
     add("reads-stop", stops);
 
     // Output that fails in the first listing, in the second, and at once.
@@ -150,7 +150,7 @@ Corpus run_corpus()
     // Names with control bytes, DEL and UTF-8.
     add("names", {.files = {file_of("n\nSystem\t\tx\n#", example),
                             file_of("\x1b[31m\x7f", {}),
-                            {.name = "\xC3\xA9 t\r", .exists = false, .spec = {}}}});
+                            {.name = "\xC3\xA9 t\r", .exists = false, .setup = {}}}});
     return runs;
 }
 

@@ -93,16 +93,16 @@ RunOutcome run_through(const RunScript& script, bool as_regular_files)
         if (!file.exists) {
             continue;
         }
-        fixture::FakeFileSpec spec = file.spec;
-        if (as_regular_files && !spec.can_seek) {
+        fixture::FakeFileSetup setup = file.setup;
+        if (as_regular_files && !setup.can_seek) {
             // What a pipe's reads give, as a regular file of those bytes.
-            spec.bytes.resize(std::min(spec.bytes.size(), spec.readable));
-            spec.readable = std::numeric_limits<std::size_t>::max();
-            spec.can_seek = true;
-            spec.size_known = true;
+            setup.bytes.resize(std::min(setup.bytes.size(), setup.readable));
+            setup.readable = std::numeric_limits<std::size_t>::max();
+            setup.can_seek = true;
+            setup.size_known = true;
         }
         // A name given twice opens the same file twice.
-        files.entries.emplace(file.name, std::move(spec));
+        files.entries.emplace(file.name, std::move(setup));
     }
     std::vector<const char*> pointers;
     pointers.reserve(names.size());
@@ -163,20 +163,20 @@ std::vector<std::uint8_t> encode_run(const RunScript& script)
                                               (index_of(output_buffers, script.output_buffer) << 2U)));
     put_u16(bytes, script.output_accepted);
     for (const RunScript::File& file : script.files) {
-        const fixture::FakeFileSpec& spec = file.spec;
-        const bool stops = spec.readable < spec.bytes.size();
-        bytes.push_back(static_cast<std::uint8_t>((spec.can_seek ? 0U : cannot_seek) |
-                                                  (spec.size_known ? 0U : size_unknown) | (file.exists ? 0U : missing) |
-                                                  (stops ? reads_stop : 0U)));
-        bytes.push_back(static_cast<std::uint8_t>(std::clamp<std::size_t>(spec.piece, 1, 256) - 1));
-        put_u16(bytes, stops ? spec.readable : 0);
+        const fixture::FakeFileSetup& setup = file.setup;
+        const bool stops = setup.readable < setup.bytes.size();
+        bytes.push_back(static_cast<std::uint8_t>((setup.can_seek ? 0U : cannot_seek) |
+                                                  (setup.size_known ? 0U : size_unknown) |
+                                                  (file.exists ? 0U : missing) | (stops ? reads_stop : 0U)));
+        bytes.push_back(static_cast<std::uint8_t>(std::clamp<std::size_t>(setup.piece, 1, 256) - 1));
+        put_u16(bytes, stops ? setup.readable : 0);
         const std::string_view name = std::string_view(file.name).substr(0, longest_name);
         bytes.push_back(static_cast<std::uint8_t>(name.size()));
         bytes.insert(bytes.end(), name.begin(), name.end());
-        put_u16(bytes, spec.bytes.size());
-        bytes.insert(bytes.end(), spec.bytes.begin(),
-                     spec.bytes.begin() +
-                         static_cast<std::ptrdiff_t>(std::min<std::size_t>(spec.bytes.size(), 0xFFFFU)));
+        put_u16(bytes, setup.bytes.size());
+        bytes.insert(bytes.end(), setup.bytes.begin(),
+                     setup.bytes.begin() +
+                         static_cast<std::ptrdiff_t>(std::min<std::size_t>(setup.bytes.size(), 0xFFFFU)));
     }
     return bytes;
 }
@@ -192,13 +192,13 @@ RunScript decode_run(std::span<const std::uint8_t> bytes)
     while (script.files.size() < most_files && reader.left() >= file_head_size) {
         RunScript::File file;
         const std::uint8_t flags = reader.byte();
-        file.spec.can_seek = (flags & cannot_seek) == 0;
-        file.spec.size_known = (flags & size_unknown) == 0;
+        file.setup.can_seek = (flags & cannot_seek) == 0;
+        file.setup.size_known = (flags & size_unknown) == 0;
         file.exists = (flags & missing) == 0;
-        file.spec.piece = std::size_t{reader.byte()} + 1;
+        file.setup.piece = std::size_t{reader.byte()} + 1;
         const std::size_t readable = reader.u16();
         if ((flags & reads_stop) != 0) {
-            file.spec.readable = readable;
+            file.setup.readable = readable;
         }
         for (const std::uint8_t c : reader.take(reader.byte() & longest_name)) {
             if (c != 0) {
@@ -206,7 +206,7 @@ RunScript decode_run(std::span<const std::uint8_t> bytes)
             }
         }
         const std::span<const std::uint8_t> content = reader.take(reader.u16());
-        file.spec.bytes.assign(content.begin(), content.end());
+        file.setup.bytes.assign(content.begin(), content.end());
         script.files.push_back(std::move(file));
     }
     return script;

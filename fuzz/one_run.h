@@ -19,7 +19,7 @@ struct RunScript {
     struct File {
         std::string name;
         bool exists = true;
-        fixture::FakeFileSpec spec;
+        fixture::FakeFileSetup setup;
     };
 
     // The error with which the output fails once it has taken

@@ -27,7 +27,7 @@ namespace {
 using fixture::FailingSink;
 using fixture::FakeFile;
 using fixture::FakeFiles;
-using fixture::FakeFileSpec;
+using fixture::FakeFileSetup;
 
 // Endless input that cannot seek, like `yes`, counting what was taken of it.
 class EndlessInput final : public InputFile {
@@ -221,9 +221,9 @@ TEST(ReadWhole, HasItsMemoryOnceForTheWholeLimitAndNeverMore)
     // that grew past it on the way.
     const std::size_t limit = 200'000;
     for (const std::size_t size : {std::size_t{70'000}, limit}) {
-        const FakeFileSpec spec{.bytes = std::vector<std::uint8_t>(size, 'x'), .can_seek = false, .piece = 4096};
+        const FakeFileSetup setup{.bytes = std::vector<std::uint8_t>(size, 'x'), .can_seek = false, .piece = 4096};
         std::vector<std::string> misuses;
-        FakeFile input(spec, misuses);
+        FakeFile input(setup, misuses);
         const auto bytes = read_whole(input, limit);
         EXPECT_EQ(misuses, std::vector<std::string>{});
         ASSERT_TRUE(bytes.has_value());
@@ -235,9 +235,9 @@ TEST(ReadWhole, HasItsMemoryOnceForTheWholeLimitAndNeverMore)
 TEST(ReadWhole, TakesInputUpToItsLimitAndNoFurther)
 {
     for (const std::size_t size : {0U, 1U, 9U, 10U, 11U, 100U}) {
-        const FakeFileSpec spec{.bytes = std::vector<std::uint8_t>(size, 'x'), .can_seek = false, .piece = 3};
+        const FakeFileSetup setup{.bytes = std::vector<std::uint8_t>(size, 'x'), .can_seek = false, .piece = 3};
         std::vector<std::string> misuses;
-        FakeFile input(spec, misuses);
+        FakeFile input(setup, misuses);
         const auto bytes = read_whole(input, 10);
         EXPECT_EQ(misuses, std::vector<std::string>{});
         SCOPED_TRACE(size);
