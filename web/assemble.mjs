@@ -29,7 +29,7 @@ const cspHash = (text) => `'sha256-${createHash('sha256').update(text, 'utf8').d
 
 if (mode === 'page') {
     const [version, output] = rest;
-    const script = `${lister}\n${source('page.js')}`;
+    const script = [lister, source('code_pages.js'), source('listing_view.js'), source('page.js')].join('\n');
     const style = source('page.css');
     if (/<\/(script|style)/i.test(script + style)) {
         throw new Error('assemble.mjs: the script or the style would end its element early');

@@ -1,6 +1,8 @@
 // The page: the files chosen or dropped are listed in the order given, each
 // with what became of it, its diagnostics, a download of its listing and the
-// listing shown in the chosen code page. listBlob comes from list_file.js.
+// listing shown in the chosen code page. listBlob comes from list_file.js,
+// codePages and shownText from code_pages.js, createListingView from
+// listing_view.js.
 
 'use strict';
 
@@ -10,75 +12,14 @@
     const statusLine = document.getElementById('status');
     const results = document.getElementById('results');
 
-    // The upper half of CP437, the DOS code page of the gateway's systems,
-    // which browsers do not know; its 0x7F is a house.
-    const cp437Upper =
-        'ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐' +
-        '└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00a0';
-
-    // A control byte other than tab and newline is shown as its Unicode
-    // control picture (a carriage return as U+240D), DEL as U+2421: raw, they
-    // would not show at all.
-    const picture = (c) => String.fromCharCode(c === 0x7f ? 0x2421 : 0x2400 + c);
-    const controls = /[\0-\x08\x0b-\x1f\x7f]/g;
-    const byteValues = new TextDecoder('utf-16le');
-    const decoders = { 'windows-1252': new TextDecoder('windows-1252'), 'utf-8': new TextDecoder('utf-8') };
-
-    function cp437Char(text) {
-        const c = text.charCodeAt(0);
-        if (c >= 0x80) {
-            return cp437Upper[c - 0x80];
-        }
-        return c === 0x7f ? '⌂' : picture(c);
-    }
-
-    // The text to show for bytes of a listing, decoded in `codePage`.
-    function shown(bytes, codePage) {
-        if (codePage === 'cp437') {
-            // Each byte widened to a UTF-16 unit is the character of its own
-            // value, which the table then maps.
-            return byteValues.decode(new Uint16Array(bytes)).replace(/[\0-\x08\x0b-\x1f\x7f-\xff]/g, cp437Char);
-        }
-        return decoders[codePage].decode(bytes).replace(controls, (text) => picture(text.charCodeAt(0)));
-    }
-
-    // A long listing is shown in blocks of lines, so that the browser lays out
-    // only the blocks in view.
-    const linesPerBlock = 250;
-
-    function blocksOf(bytes) {
-        const blocks = [];
-        let start = 0;
-        while (start < bytes.length) {
-            let end = start;
-            let lines = 0;
-            while (lines < linesPerBlock && end < bytes.length) {
-                const newline = bytes.indexOf(10, end);
-                end = newline < 0 ? bytes.length : newline + 1;
-                lines += 1;
-            }
-            blocks.push({ start, end, lines });
-            start = end;
-        }
-        return blocks;
+    // The code pages offered, the first chosen.
+    for (const { id, label } of codePages) {
+        codePageSelect.append(new Option(label, id, id === codePages[0].id, id === codePages[0].id));
     }
 
     // The listings on the page, and the download links to revoke when they go.
     let shownListings = [];
     let downloads = [];
-
-    function showListing({ element, bytes, blocks }) {
-        const codePage = codePageSelect.value;
-        const fragment = document.createDocumentFragment();
-        for (const { start, end, lines } of blocks) {
-            const block = document.createElement('div');
-            block.className = 'block';
-            block.style.containIntrinsicSize = `auto ${lines * 1.25}em`;
-            block.textContent = shown(bytes.subarray(start, end), codePage);
-            fragment.append(block);
-        }
-        element.replaceChildren(fragment);
-    }
 
     const number = new Intl.NumberFormat('en');
     const bytesText = (count) => `${number.format(count)} ${count === 1 ? 'byte' : 'bytes'}`;
@@ -117,7 +58,7 @@
         outcome.append(` The file has ${bytesText(file.size)}${listingSize}.`);
         section.append(outcome);
         if (result.diagnostics.length > 0) {
-            const diagnostics = element('pre', 'diagnostics', shown(result.diagnostics, 'utf-8'));
+            const diagnostics = element('pre', 'diagnostics', shownText(result.diagnostics, 'utf-8'));
             diagnostics.setAttribute('aria-label', `Diagnostics for ${file.name}`);
             section.append(diagnostics);
         }
@@ -131,14 +72,12 @@
             line.append(link);
             section.append(line);
 
-            const listing = element('div', 'listing');
-            listing.tabIndex = 0;
-            listing.setAttribute('role', 'region');
-            listing.setAttribute('aria-label', `Listing of ${file.name}`);
-            section.append(listing);
-            const view = { element: listing, bytes: result.listing, blocks: blocksOf(result.listing) };
+            const view = createListingView(result.listing, {
+                label: `Listing of ${file.name}`,
+                codePage: codePageSelect.value,
+            });
             shownListings.push(view);
-            showListing(view);
+            section.append(view.element);
         }
         return section;
     }
@@ -154,6 +93,9 @@
             URL.revokeObjectURL(url);
         }
         downloads = [];
+        for (const view of shownListings) {
+            view.destroy();
+        }
         shownListings = [];
         results.replaceChildren();
         document.body.dataset.state = 'listing';
@@ -189,7 +131,7 @@
 
     codePageSelect.addEventListener('change', () => {
         for (const view of shownListings) {
-            showListing(view);
+            view.setCodePage(codePageSelect.value);
         }
     });
 
