@@ -52,7 +52,7 @@ int run(std::span<const char* const> names, const OpenInput& open, TextWriter& o
     int status = 0;
     for (const char* name : names) {
         // The file is opened by the name as given; the listing and the
-        // diagnostics show it upper-cased, with its control bytes escaped.
+        // diagnostics show it as put_shown_name does.
         const FileResult result = list_named_file(open, name, out);
         // The listing goes out before its diagnostics, so that the two keep
         // their order where they share a terminal.

@@ -15,9 +15,12 @@ namespace cfgshow {
 void put_escape(TextWriter& out, unsigned char byte);
 
 // Writes a file's name as the listing and the diagnostics show it: the letters
-// a to z upper-cased, the control bytes and DEL escaped by put_escape, so
-// that no name can break a line or reach a terminal as a command, and every
-// other byte, UTF-8 and spaces included, as it is.
+// a to z upper-cased; escaped byte by byte by put_escape, so that no name can
+// break a line, reach a terminal as a command or reorder what it shows, the
+// control bytes and DEL, every byte that is not part of valid UTF-8, and the
+// UTF-8 of the C1 controls (U+0080 to U+009F) and of the bidirectional
+// controls (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069);
+// every other byte, letters of every script and spaces included, as it is.
 void put_shown_name(TextWriter& out, std::string_view name);
 
 } // namespace cfgshow

@@ -106,9 +106,9 @@ TEST_F(Cli, EachFailedCheckHasItsOwnDiagnosticAndTheRunGoesOn)
 TEST_F(Cli, FilesAreOpenedByTheNameAsGivenAndShownUpperCased)
 {
     // Only a to z are upper-cased: a space, punctuation and the bytes of
-    // letters beyond ASCII stay as they are. The Greek and Cyrillic letters
-    // lie outside every ANSI code page of Windows that has the Latin one.
-    const std::string mixed = "mixed-Case_1 \xC3\xA9 \xCE\xA9\xD0\xBC\xD0\xB5\xD0\xB3\xD0\xB0.sys";
+    // letters beyond ASCII stay as they are. The Greek, Cyrillic and CJK
+    // letters lie outside every ANSI code page of Windows that has the Latin one.
+    const std::string mixed = "mixed-Case_1 \xC3\xA9 \xCE\xA9\xD0\xBC\xD0\xB5\xD0\xB3\xD0\xB0 \xE4\xB8\xAD.sys";
     valid_file(mixed, "first");
     valid_file("other.sys", "second");
     const ProgramRun run = run_program({mixed, "other.sys", mixed}, dir);
@@ -116,9 +116,9 @@ TEST_F(Cli, FilesAreOpenedByTheNameAsGivenAndShownUpperCased)
     EXPECT_EQ(after_banner(run.err), "");
 
     // Three whole listings one after the other; a name given twice is listed twice.
-    const std::string first = in_text_convention(
-        "#\n# MIXED-CASE_1 \xC3\xA9 \xCE\xA9\xD0\xBC\xD0\xB5\xD0\xB3\xD0\xB0.SYS is a revision 7 kestal.sys file.\n"
-        "# first\n");
+    const std::string first = in_text_convention("#\n# MIXED-CASE_1 \xC3\xA9 \xCE\xA9\xD0\xBC\xD0\xB5\xD0\xB3\xD0\xB0 "
+                                                 "\xE4\xB8\xAD.SYS is a revision 7 kestal.sys file.\n"
+                                                 "# first\n");
     const std::string second = in_text_convention("#\n# OTHER.SYS is a revision 7 kestal.sys file.\n# second\n");
     const std::size_t second_at = run.out.find(second);
     const std::size_t third_at = run.out.find(first, 1);
@@ -142,11 +142,15 @@ TEST_F(Cli, NamesWithControlBytesForgeNoLineAndSendNoCommandToTheTerminal)
     valid_file(forged);
     write_file(dir / (forged + ".short"), std::vector<std::uint8_t>(10, 0));
     const std::string colour = "\x1b[31mgone.sys";
-    const ProgramRun run = run_program({forged, forged + ".short", colour}, dir);
+    // A right-to-left override, a C1 CSI in UTF-8 and a byte that is no UTF-8.
+    const std::string reordered = "a\xE2\x80\xAE"
+                                  "b\xC2\x9B\xFF.sys";
+    const ProgramRun run = run_program({forged, forged + ".short", colour, reordered}, dir);
 
     EXPECT_EQ(after_banner(run.err),
               in_text_convention("cfgshow: N\\nSYSTEM\\t\\tEVIL\\n#.SYS.SHORT sys header is truncated.\n"
-                                 "cfgshow: unable to fopen \\x1B[31MGONE.SYS\n"));
+                                 "cfgshow: unable to fopen \\x1B[31MGONE.SYS\n"
+                                 "cfgshow: unable to fopen A\\xE2\\x80\\xAEB\\xC2\\x9B\\xFF.SYS\n"));
     const std::string block_end = in_text_convention("\n\n");
     const std::string comment_block = run.out.substr(0, run.out.find(block_end) + 1);
     EXPECT_TRUE(comment_block.starts_with(
@@ -158,6 +162,7 @@ TEST_F(Cli, NamesWithControlBytesForgeNoLineAndSendNoCommandToTheTerminal)
     EXPECT_EQ(run.out.find("SYSTEM\t\tEVIL"), std::string::npos);
     EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
     EXPECT_EQ(run.err.find('\x1b'), std::string::npos);
+    EXPECT_EQ(run.err.find('\xE2'), std::string::npos);
     EXPECT_EQ(run.exit_status, 1);
 #endif
 }
