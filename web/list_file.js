@@ -1,7 +1,9 @@
 // Lists compiled files with the program's WebAssembly module, for the page
 // and the npm package. The assembler (assemble.mjs) puts it after
-// emscripten's loader, which defines createCfgshowModule, and after
-// cfgshowWasm, the module's bytes in base64; the package exports listFile.
+// emscripten's loader, which defines createCfgshowModule, after cfgshowWasm,
+// the module's bytes in base64, and after cfgshowInputLimit, the most bytes
+// of a file worth handing to the module (one past the limit tells that the
+// file is beyond it); the package exports listFile.
 
 // Every file gets an instance of its own, whose memory goes when the file is
 // done: WebAssembly memory never shrinks, and a large file would otherwise
@@ -11,14 +13,21 @@ let compiledCfgshow;
 async function freshCfgshow() {
     if (compiledCfgshow === undefined) {
         compiledCfgshow = WebAssembly.compile(Uint8Array.from(atob(cfgshowWasm), (c) => c.charCodeAt(0)));
+        // A compilation that failed is tried again for the next file.
+        compiledCfgshow.catch(() => {
+            compiledCfgshow = undefined;
+        });
     }
     const compiled = await compiledCfgshow;
-    return createCfgshowModule({
-        // The module is instantiated from the bytes above, never fetched.
-        instantiateWasm(imports, receive) {
-            WebAssembly.instantiate(compiled, imports).then(receive);
-            return {};
-        },
+    // The module is instantiated from the bytes above, never fetched; the
+    // loader would wait for ever on an instantiation that failed.
+    return new Promise((resolve, reject) => {
+        createCfgshowModule({
+            instantiateWasm(imports, receive) {
+                WebAssembly.instantiate(compiled, imports).then(receive, reject);
+                return {};
+            },
+        }).then(resolve, reject);
     });
 }
 
@@ -31,8 +40,10 @@ function copyIn(cfgshow, bytes) {
     return at;
 }
 
-// Runs one file through the program's loop: `held` is as much of the file as
-// the program would take into memory, `name` the name it is listed under.
+// Runs one file through the program's loop in an instance of its own:
+// `held` is as much of the file as the program would take into memory,
+// `name` the name it is listed under. The listing and the diagnostics come
+// in buffers of their own.
 function listHeld(cfgshow, held, name) {
     const nameAt = copyIn(cfgshow, new TextEncoder().encode(`${name}\0`));
     const bytesAt = copyIn(cfgshow, held);
@@ -56,21 +67,24 @@ function checkName(name) {
 
 // What `cfgshow NAME` writes for a file of these bytes: the listing on
 // standard output, the diagnostics on standard error after the banner, and
-// the exit status.
-async function listFile(bytes, name) {
-    if (!(bytes instanceof Uint8Array)) {
-        throw new TypeError('cfgshow: the bytes must be a Uint8Array');
+// the exit status. The bytes are copied before it returns, so the caller may
+// change them at once; a wrong argument rejects the promise.
+function listFile(bytes, name) {
+    try {
+        if (!(bytes instanceof Uint8Array)) {
+            throw new TypeError('cfgshow: the bytes must be a Uint8Array');
+        }
+        checkName(name);
+        let held;
+        try {
+            held = new Uint8Array(Math.min(bytes.length, cfgshowInputLimit));
+            held.set(bytes.subarray(0, held.length));
+        } catch {
+            // Only a detached buffer fails here.
+            throw new TypeError('cfgshow: the bytes must not be in a detached ArrayBuffer');
+        }
+        return freshCfgshow().then((cfgshow) => listHeld(cfgshow, held, name));
+    } catch (error) {
+        return Promise.reject(error);
     }
-    checkName(name);
-    const cfgshow = await freshCfgshow();
-    return listHeld(cfgshow, bytes.subarray(0, cfgshow._cfgshow_input_size_limit()), name);
-}
-
-// The same for a File or other Blob, of which only as much is read as the
-// program would take.
-async function listBlob(blob, name) {
-    checkName(name);
-    const cfgshow = await freshCfgshow();
-    const held = new Uint8Array(await blob.slice(0, cfgshow._cfgshow_input_size_limit()).arrayBuffer());
-    return listHeld(cfgshow, held, name);
 }

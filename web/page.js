@@ -1,159 +1,280 @@
 // The page: the files chosen or dropped are listed in the order given, each
 // with what became of it, its diagnostics, a download of its listing and the
-// listing shown in the chosen code page. listBlob comes from list_file.js,
-// codePages and shownText from code_pages.js, createListingView from
-// listing_view.js.
+// listing shown in the chosen code page. The files are listed in a worker
+// made of this same script (list_worker.js), so that the page answers all
+// the while. codePages and shownText come from code_pages.js,
+// createListingView from listing_view.js, savedName and shownName from
+// download_name.js.
 
 'use strict';
 
-(() => {
-    const filesInput = document.getElementById('files');
-    const codePageSelect = document.getElementById('code-page');
-    const statusLine = document.getElementById('status');
-    const results = document.getElementById('results');
+if (typeof document !== 'undefined') {
+    (() => {
+        const filesInput = document.getElementById('files');
+        const codePageSelect = document.getElementById('code-page');
+        const runArea = document.getElementById('run');
+        const statusLine = document.getElementById('status');
+        const stopButton = document.getElementById('stop');
+        const results = document.getElementById('results');
 
-    // The code pages offered, the first chosen.
-    for (const { id, label } of codePages) {
-        codePageSelect.append(new Option(label, id, id === codePages[0].id, id === codePages[0].id));
-    }
+        // The worker's script is the page's own, which holds the lister.
+        const workerUrl = URL.createObjectURL(new Blob([document.currentScript.textContent], { type: 'text/javascript' }));
 
-    // The listings on the page, and the download links to revoke when they go.
-    let shownListings = [];
-    let downloads = [];
-
-    const number = new Intl.NumberFormat('en');
-    const bytesText = (count) => `${number.format(count)} ${count === 1 ? 'byte' : 'bytes'}`;
-
-    function element(tag, className, text) {
-        const made = document.createElement(tag);
-        if (className) {
-            made.className = className;
+        // The code pages offered, the first chosen.
+        for (const { id, label } of codePages) {
+            codePageSelect.append(new Option(label, id, id === codePages[0].id, id === codePages[0].id));
         }
-        if (text !== undefined) {
-            made.textContent = text;
+
+        // The listings on the page, and the download links to revoke when they go.
+        let shownListings = [];
+        let downloads = [];
+
+        const number = new Intl.NumberFormat('en');
+        const bytesText = (count) => `${number.format(count)} ${count === 1 ? 'byte' : 'bytes'}`;
+
+        function element(tag, className, ...children) {
+            const made = document.createElement(tag);
+            if (className) {
+                made.className = className;
+            }
+            made.append(...children);
+            return made;
         }
-        return made;
-    }
 
-    function outcomeText({ listing, status }) {
-        if (status === 0) {
-            return 'Listed whole.';
+        // A file's name as the page shows it, kept apart from the text
+        // around it, which its right-to-left characters would otherwise move.
+        const nameShown = (name) => element('bdi', 'name', shownName(name));
+
+        // The worker and the answer it owes for the file it is listing. A
+        // run that is stopped ends the worker, and the next file gets a new one.
+        let worker;
+        let awaited;
+
+        function answer(result) {
+            const resolve = awaited;
+            awaited = undefined;
+            resolve?.(result);
         }
-        return listing.length > 0 ? `Not listed whole (exit status ${status}).` : `Not listed (exit status ${status}).`;
-    }
 
-    function fileSection(file, index, result) {
-        const section = element('section', 'file');
-        const heading = element('h2', '', file.name);
-        heading.id = `file-${index}`;
-        section.setAttribute('aria-labelledby', heading.id);
-        section.append(heading);
+        function endWorker() {
+            worker?.terminate();
+            worker = undefined;
+        }
 
-        if (result.error) {
-            section.append(element('p', 'outcome failed', `Could not be listed in this page: ${result.error}`));
+        function listInWorker(file) {
+            return new Promise((resolve) => {
+                awaited = resolve;
+                try {
+                    if (worker === undefined) {
+                        worker = new Worker(workerUrl, { name: 'cfgshow lister' });
+                        worker.onmessage = ({ data }) => answer(data);
+                        worker.onerror = (event) => {
+                            event.preventDefault();
+                            endWorker();
+                            answer({ failure: 'lister', message: event.message || 'the lister stopped' });
+                        };
+                    }
+                    worker.postMessage({ file });
+                } catch (error) {
+                    endWorker();
+                    answer({ failure: 'module', message: String(error?.message ?? error) });
+                }
+            });
+        }
+
+        function outcomeText({ listing, status }) {
+            if (status === 0) {
+                return 'Listed whole.';
+            }
+            return listing.length > 0 ? `Not listed whole (exit status ${status}).` : `Not listed (exit status ${status}).`;
+        }
+
+        function unreadableText({ reason, message }) {
+            if (reason === 'NotFoundError') {
+                return 'Could not be read: the file is no longer there (moved or deleted after it was chosen).';
+            }
+            if (reason === 'NotReadableError') {
+                return 'Could not be read: the file changed or could not be opened after it was chosen. Choose it again.';
+            }
+            return `Could not be read: ${message}`;
+        }
+
+        function downloadLine(name, result) {
+            const line = element('p');
+            let url;
+            try {
+                if (result.download === undefined) {
+                    throw new Error(result.downloadError);
+                }
+                url = URL.createObjectURL(result.download);
+            } catch (error) {
+                line.className = 'outcome failed';
+                line.append(`The listing cannot be downloaded: ${error?.message ?? error}`);
+                return line;
+            }
+            downloads.push(url);
+            const saved = savedName(name);
+            const link = element('a', 'download', 'Download ', element('bdi', 'name', saved));
+            link.href = url;
+            link.download = saved;
+            line.append(link);
+            return line;
+        }
+
+        function fileSection({ file, folder }, index, result) {
+            const section = element('section', 'file');
+            const heading = element('h2', '', nameShown(file.name));
+            heading.id = `file-${index}`;
+            section.setAttribute('aria-labelledby', heading.id);
+            section.append(heading);
+
+            if (folder) {
+                section.append(element('p', 'outcome failed', 'A folder: folders are not listed. Choose or drop the files in it.'));
+                return section;
+            }
+            if (result.failure === 'unreadable') {
+                section.append(element('p', 'outcome failed', unreadableText(result)));
+                return section;
+            }
+            if (result.failure !== undefined) {
+                section.append(element('p', 'outcome failed', `Could not be listed in this page: ${result.message}`));
+                return section;
+            }
+            const outcome = element('p', `outcome${result.status === 0 ? '' : ' failed'}`, outcomeText(result));
+            const listingSize = result.listing.length > 0 ? `; the listing has ${bytesText(result.listing.length)}` : '';
+            outcome.append(` The file has ${bytesText(file.size)}${listingSize}.`);
+            section.append(outcome);
+            if (result.diagnostics.length > 0) {
+                const diagnostics = element('pre', 'diagnostics', shownText(result.diagnostics, 'utf-8'));
+                diagnostics.setAttribute('aria-label', `Diagnostics for ${shownName(file.name)}`);
+                section.append(diagnostics);
+            }
+            if (result.listing.length > 0) {
+                section.append(downloadLine(file.name, result));
+                const view = createListingView(result.listing, {
+                    label: `Listing of ${shownName(file.name)}`,
+                    codePage: codePageSelect.value,
+                    index: result.index,
+                });
+                shownListings.push(view);
+                section.append(view.element);
+            }
             return section;
         }
-        const outcome = element('p', `outcome${result.status === 0 ? '' : ' failed'}`, outcomeText(result));
-        const listingSize = result.listing.length > 0 ? `; the listing has ${bytesText(result.listing.length)}` : '';
-        outcome.append(` The file has ${bytesText(file.size)}${listingSize}.`);
-        section.append(outcome);
-        if (result.diagnostics.length > 0) {
-            const diagnostics = element('pre', 'diagnostics', shownText(result.diagnostics, 'utf-8'));
-            diagnostics.setAttribute('aria-label', `Diagnostics for ${file.name}`);
-            section.append(diagnostics);
-        }
-        if (result.listing.length > 0) {
-            const url = URL.createObjectURL(new Blob([result.listing], { type: 'application/octet-stream' }));
-            downloads.push(url);
-            const link = element('a', 'download', `Download ${file.name}.lst`);
-            link.href = url;
-            link.download = `${file.name}.lst`;
-            const line = element('p');
-            line.append(link);
-            section.append(line);
 
-            const view = createListingView(result.listing, {
-                label: `Listing of ${file.name}`,
-                codePage: codePageSelect.value,
-            });
-            shownListings.push(view);
-            section.append(view.element);
-        }
-        return section;
-    }
+        // Each new choice of files replaces the listings before it; a choice
+        // made while files are still being listed stops that run, as the
+        // Stop button does.
+        let run = 0;
 
-    // Each new choice of files replaces the listings before it; a choice made
-    // while files are still being listed stops that run.
-    let run = 0;
+        function stop() {
+            endWorker();
+            answer({ stopped: true });
+        }
 
-    async function listAll(files) {
-        run += 1;
-        const thisRun = run;
-        for (const url of downloads) {
-            URL.revokeObjectURL(url);
+        function showStatus(...parts) {
+            statusLine.replaceChildren(...parts);
         }
-        downloads = [];
-        for (const view of shownListings) {
-            view.destroy();
-        }
-        shownListings = [];
-        results.replaceChildren();
-        document.body.dataset.state = 'listing';
-        const started = performance.now();
-        let whole = 0;
-        for (const [index, file] of files.entries()) {
-            statusLine.textContent = `Listing ${file.name} (${index + 1} of ${files.length})…`;
-            let result;
-            try {
-                result = await listBlob(file, file.name);
-            } catch (error) {
-                result = { error: error instanceof Error ? error.message : String(error) };
+
+        function finish(state, ...parts) {
+            showStatus(...parts);
+            if (document.activeElement === stopButton) {
+                filesInput.focus();
             }
-            if (thisRun !== run) {
-                return;
+            stopButton.hidden = true;
+            document.body.dataset.state = state;
+        }
+
+        const filesText = (count) => (count === 1 ? '1 file' : `${number.format(count)} files`);
+
+        async function listAll(entries) {
+            stop();
+            run += 1;
+            const thisRun = run;
+            for (const url of downloads) {
+                URL.revokeObjectURL(url);
             }
-            if (result.status === 0) {
-                whole += 1;
+            downloads = [];
+            for (const view of shownListings) {
+                view.destroy();
             }
-            results.append(fileSection(file, index, result));
+            shownListings = [];
+            results.replaceChildren();
+            document.body.dataset.state = 'listing';
+            stopButton.hidden = false;
+            runArea.scrollIntoView({ block: 'nearest' });
+            const started = performance.now();
+            let whole = 0;
+            for (const [index, entry] of entries.entries()) {
+                showStatus('Listing ', nameShown(entry.file.name), ` (${index + 1} of ${entries.length})…`);
+                const result = entry.folder ? {} : await listInWorker(entry.file);
+                if (thisRun !== run) {
+                    return;
+                }
+                if (result.stopped) {
+                    finish('stopped', `Stopped: ${index} of ${filesText(entries.length)} listed.`);
+                    return;
+                }
+                if (result.failure === 'module') {
+                    endWorker();
+                    finish('done', `The lister could not be loaded in this page, so nothing is listed: ${result.message}`);
+                    return;
+                }
+                if (result.status === 0) {
+                    whole += 1;
+                }
+                results.append(fileSection(entry, index, result));
+            }
+            document.body.dataset.seconds = ((performance.now() - started) / 1000).toFixed(2);
+            finish('done', `Listed ${filesText(entries.length)}: ${whole} listed whole, ${entries.length - whole} not.`);
         }
-        const count = files.length === 1 ? '1 file' : `${files.length} files`;
-        statusLine.textContent = `Listed ${count}: ${whole} listed whole, ${files.length - whole} not.`;
-        document.body.dataset.seconds = ((performance.now() - started) / 1000).toFixed(2);
-        document.body.dataset.state = 'done';
-    }
 
-    filesInput.addEventListener('change', () => {
-        if (filesInput.files.length > 0) {
-            listAll(Array.from(filesInput.files));
-        }
-    });
+        stopButton.addEventListener('click', stop);
 
-    codePageSelect.addEventListener('change', () => {
-        for (const view of shownListings) {
-            view.setCodePage(codePageSelect.value);
-        }
-    });
+        filesInput.addEventListener('change', () => {
+            const files = Array.from(filesInput.files);
+            // Cleared, the input tells of the next choice also when it is the
+            // same file again, which is read afresh.
+            filesInput.value = '';
+            if (files.length > 0) {
+                listAll(files.map((file) => ({ file, folder: false })));
+            }
+        });
 
-    // Files may be dropped anywhere on the page.
-    const carriesFiles = (event) => event.dataTransfer && Array.from(event.dataTransfer.types).includes('Files');
-    document.addEventListener('dragover', (event) => {
-        if (carriesFiles(event)) {
-            event.preventDefault();
-            event.dataTransfer.dropEffect = 'copy';
-            document.body.classList.add('dragging');
+        codePageSelect.addEventListener('change', () => {
+            for (const view of shownListings) {
+                view.setCodePage(codePageSelect.value);
+            }
+        });
+
+        // Files may be dropped anywhere on the page. What is dropped can be
+        // told apart from a folder only while the drop is handled.
+        const carriesFiles = (event) => event.dataTransfer && Array.from(event.dataTransfer.types).includes('Files');
+        function droppedEntries(dataTransfer) {
+            const items = Array.from(dataTransfer.items).filter((item) => item.kind === 'file');
+            if (items.length === 0 || typeof items[0].webkitGetAsEntry !== 'function') {
+                return Array.from(dataTransfer.files, (file) => ({ file, folder: false }));
+            }
+            return items.map((item) => ({ file: item.getAsFile(), folder: item.webkitGetAsEntry()?.isDirectory === true }));
         }
-    });
-    document.addEventListener('dragleave', (event) => {
-        if (event.relatedTarget === null) {
+        document.addEventListener('dragover', (event) => {
+            if (carriesFiles(event)) {
+                event.preventDefault();
+                event.dataTransfer.dropEffect = 'copy';
+                document.body.classList.add('dragging');
+            }
+        });
+        document.addEventListener('dragleave', (event) => {
+            if (event.relatedTarget === null) {
+                document.body.classList.remove('dragging');
+            }
+        });
+        document.addEventListener('drop', (event) => {
             document.body.classList.remove('dragging');
-        }
-    });
-    document.addEventListener('drop', (event) => {
-        document.body.classList.remove('dragging');
-        if (carriesFiles(event)) {
-            event.preventDefault();
-            listAll(Array.from(event.dataTransfer.files));
-        }
-    });
-})();
+            if (carriesFiles(event)) {
+                event.preventDefault();
+                listAll(droppedEntries(event.dataTransfer));
+            }
+        });
+    })();
+}

@@ -13,5 +13,8 @@ export interface Listed {
  * `name`, which the listing and the diagnostics show upper-cased. The bytes
  * are held in memory, as the program holds input that cannot seek: beyond
  * 64 MiB, the file gets the program's diagnostic instead of a listing.
+ * They are copied before the call returns, so the caller may change them at
+ * once. Bytes that are not a Uint8Array or are detached, and a name that is
+ * not a string or holds a NUL character, reject the promise with a TypeError.
  */
 export function listFile(bytes: Uint8Array, name: string): Promise<Listed>;

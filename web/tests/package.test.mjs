@@ -88,8 +88,31 @@ test('input is held in memory within the limit of the program for a pipe', async
     assert.equal(Buffer.from(listed.diagnostics).toString(), 'cfgshow: BEYOND.SYS cannot seek and is longer than 64 MiB.\n');
 });
 
-test('what is not bytes and a name is refused', async () => {
-    await assert.rejects(listFile('bytes', 'a.sys'), TypeError);
-    await assert.rejects(listFile(example, 'a\0.sys'), TypeError);
-    await assert.rejects(listFile(example), TypeError);
+test('the bytes are taken at the call: changing them after it changes nothing', async () => {
+    const bytes = new Uint8Array(example);
+    const listing = listFile(bytes, 'taken.sys');
+    bytes.fill(0);
+    const listed = await listing;
+    assert.equal(listed.status, 0);
+    assert.ok(Buffer.from(listed.listing).equals(asTheProgramLists(example, 'taken.sys').listing));
+});
+
+test('what is not bytes and a name is refused with the package\'s own TypeError', async () => {
+    const detached = new Uint8Array(example);
+    structuredClone(detached.buffer, { transfer: [detached.buffer] });
+    const wrongCalls = [
+        ['text', () => listFile('bytes', 'a.sys'), /the bytes must be a Uint8Array/],
+        ['an ArrayBuffer', () => listFile(example.buffer, 'a.sys'), /the bytes must be a Uint8Array/],
+        ['an Int8Array', () => listFile(new Int8Array(4), 'a.sys'), /the bytes must be a Uint8Array/],
+        ['a detached buffer', () => listFile(detached, 'a.sys'), /detached/],
+        ['no name', () => listFile(example), /the name must be a string/],
+        ['a name with NUL', () => listFile(example, 'a\0.sys'), /the name must be a string/],
+        ['a name not a string', () => listFile(example, 7), /the name must be a string/],
+    ];
+    for (const [what, call, message] of wrongCalls) {
+        // Refused by a rejected promise, never by a throw.
+        const called = call();
+        assert.ok(called instanceof Promise, what);
+        await assert.rejects(called, (error) => error instanceof TypeError && /^cfgshow: /.test(error.message) && message.test(error.message), what);
+    }
 });

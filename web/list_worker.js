@@ -1,0 +1,77 @@
+// The page's worker, made by page.js from the page's own script, lists the
+// files so that the page is never held up by a run. For each message
+// { file } it reads as much of the file as the program would hold and lists
+// it with list_file.js; it answers
+//
+//   { listing, diagnostics, status, index, download }   the file was listed:
+//       the listing and the diagnostics (Uint8Arrays, whose buffers are
+//       handed over, not copied), the exit status, the listing view's line
+//       index (listing_view.js) and a Blob of the listing to download
+//       (or downloadError, what kept it from being made)
+//   { failure, reason, message }   it was not: `failure` says why
+//       ('unreadable': the file could not be read, `reason` names the error;
+//       'module': the lister could not be loaded; 'lister': it failed on
+//       the file)
+//
+// In the page itself this file does nothing.
+
+'use strict';
+
+if (typeof WorkerGlobalScope !== 'undefined' && self instanceof WorkerGlobalScope) {
+    // The buffers of a result, handed over to the page with it.
+    const buffersOf = (values) => {
+        const buffers = new Set();
+        for (const value of values) {
+            if (ArrayBuffer.isView(value)) {
+                buffers.add(value.buffer);
+            } else if (value !== null && typeof value === 'object' && !(value instanceof Blob)) {
+                for (const inner of Object.values(value)) {
+                    if (ArrayBuffer.isView(inner)) {
+                        buffers.add(inner.buffer);
+                    }
+                }
+            }
+        }
+        return [...buffers].filter((buffer) => buffer instanceof ArrayBuffer);
+    };
+
+    async function listed(file) {
+        let held;
+        try {
+            held = new Uint8Array(await file.slice(0, cfgshowInputLimit).arrayBuffer());
+        } catch (error) {
+            return { failure: 'unreadable', reason: error?.name, message: String(error?.message ?? error) };
+        }
+        let cfgshow;
+        try {
+            cfgshow = await freshCfgshow();
+        } catch (error) {
+            return { failure: 'module', message: String(error?.message ?? error) };
+        }
+        let result;
+        try {
+            result = listHeld(cfgshow, held, file.name);
+        } catch (error) {
+            return { failure: 'lister', message: String(error?.message ?? error) };
+        }
+        // The instance and the file's bytes go before the index is made.
+        cfgshow = undefined;
+        held = undefined;
+        if (result.listing.length > 0) {
+            try {
+                result.download = new Blob([result.listing], { type: 'application/octet-stream' });
+            } catch (error) {
+                result.downloadError = String(error?.message ?? error);
+            }
+            if (typeof indexListing === 'function') {
+                result.index = indexListing(result.listing);
+            }
+        }
+        return result;
+    }
+
+    self.onmessage = async ({ data: { file } }) => {
+        const result = await listed(file);
+        self.postMessage(result, buffersOf(Object.values(result)));
+    };
+}
