@@ -130,6 +130,16 @@ Corpus run_corpus()
     stops.files[0].setup.readable = 1000;
     stops.files[1].setup.readable = 2500;
     add("reads-stop", stops);
+    // Reads that fail: in the header of a file, in its tables, and in a pipe.
+    RunScript fails{
+        .files = {file_of("head.sys", example), file_of("tables.sys", example), pipe_of("pipe", example, 100)}};
+    fails.files[0].setup.readable = 1000;
+    fails.files[1].setup.readable = 2500;
+    fails.files[2].setup.readable = 2500;
+    for (RunScript::File& file : fails.files) {
+        file.setup.read_error = EIO;
+    }
+    add("reads-fail", fails);
 
     // Output that fails in the first listing, in the second, and at once.
     const RunScript two{.files = {file_of("a.sys", example), pipe_of("pipe", example, 4096)}};

@@ -26,6 +26,7 @@ constexpr unsigned cannot_seek = 1U << 0U;
 constexpr unsigned size_unknown = 1U << 1U;
 constexpr unsigned missing = 1U << 2U;
 constexpr unsigned reads_stop = 1U << 3U;
+constexpr unsigned reads_fail = 1U << 4U;
 
 // Where `value` is among the choices of a script, the first one when it is
 // none of them.
@@ -95,9 +96,14 @@ RunOutcome run_through(const RunScript& script, bool as_regular_files)
         }
         fixture::FakeFileSetup setup = file.setup;
         if (as_regular_files && !setup.can_seek) {
-            // What a pipe's reads give, as a regular file of those bytes.
-            setup.bytes.resize(std::min(setup.bytes.size(), setup.readable));
-            setup.readable = std::numeric_limits<std::size_t>::max();
+            // What a pipe's reads give, as a regular file of those bytes; a
+            // pipe whose reads fail is listed not at all, as such a file is.
+            if (setup.read_error != 0 && setup.readable < setup.bytes.size()) {
+                setup.readable = 0;
+            } else {
+                setup.bytes.resize(std::min(setup.bytes.size(), setup.readable));
+                setup.readable = std::numeric_limits<std::size_t>::max();
+            }
             setup.can_seek = true;
             setup.size_known = true;
         }
@@ -165,9 +171,9 @@ std::vector<std::uint8_t> encode_run(const RunScript& script)
     for (const RunScript::File& file : script.files) {
         const fixture::FakeFileSetup& setup = file.setup;
         const bool stops = setup.readable < setup.bytes.size();
-        bytes.push_back(static_cast<std::uint8_t>((setup.can_seek ? 0U : cannot_seek) |
-                                                  (setup.size_known ? 0U : size_unknown) |
-                                                  (file.exists ? 0U : missing) | (stops ? reads_stop : 0U)));
+        bytes.push_back(static_cast<std::uint8_t>(
+            (setup.can_seek ? 0U : cannot_seek) | (setup.size_known ? 0U : size_unknown) |
+            (file.exists ? 0U : missing) | (stops ? reads_stop : 0U) | (setup.read_error != 0 ? reads_fail : 0U)));
         bytes.push_back(static_cast<std::uint8_t>(std::clamp<std::size_t>(setup.piece, 1, 256) - 1));
         put_u16(bytes, stops ? setup.readable : 0);
         const std::string_view name = std::string_view(file.name).substr(0, longest_name);
@@ -199,6 +205,9 @@ RunScript decode_run(std::span<const std::uint8_t> bytes)
         const std::size_t readable = reader.u16();
         if ((flags & reads_stop) != 0) {
             file.setup.readable = readable;
+        }
+        if ((flags & reads_fail) != 0) {
+            file.setup.read_error = EIO;
         }
         for (const std::uint8_t c : reader.take(reader.byte() & longest_name)) {
             if (c != 0) {

@@ -2,8 +2,8 @@
 
 // A whole run of the program, as the fuzz target of the driver takes it from
 // its bytes: several named files, each a regular file or input that cannot
-// seek, whose reads may come short or stop, and an output stream that may
-// fail after some bytes.
+// seek, whose reads may come short, stop or fail, and an output stream that
+// may fail after some bytes.
 
 #include "fixture/fake_files.h"
 
@@ -33,11 +33,13 @@ struct RunScript {
 
 // The bytes of a script, as one_run reads them back:
 //   byte 0     bits 0-1: the output's error (none, ENOSPC, EIO, EPIPE);
-//              bits 2-3: its buffer (64 KiB, 4 KiB, 256 bytes, 1 byte)
+//              bits 2-3: its buffer (64 KiB, 4 KiB, 1 KiB, 256 bytes)
 //   bytes 1-2  the bytes the output takes before it fails (little-endian)
 // then up to four files, each:
 //   byte 0     bit 0: cannot seek; bit 1: its size cannot be had;
-//              bit 2: cannot be opened; bit 3: reads stop at `readable`
+//              bit 2: cannot be opened; bit 3: reads stop at `readable`;
+//              bit 4: reads that stop there fail with EIO rather than
+//              finding the end
 //   byte 1     the most bytes one read of input that cannot seek gives, less one
 //   bytes 2-3  readable: the offset at which reads stop (little-endian)
 //   byte 4     the length of the name, at most 15 (the high bits are not read)
@@ -48,7 +50,8 @@ std::vector<std::uint8_t> encode_run(const RunScript& script);
 RunScript decode_run(std::span<const std::uint8_t> bytes);
 
 // Runs the script twice, as it says and again with every file that cannot
-// seek made a regular file of the bytes its reads give and with output that
+// seek made a regular file of the bytes its reads give (or, where its reads
+// fail, one whose first read fails) and with output that
 // never fails, and checks that the two agree as the program promises: the same
 // listing, diagnostics and status, or, where the output failed, a run that
 // stopped there with the listing written so far. A file's name never shows a

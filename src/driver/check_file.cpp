@@ -7,10 +7,19 @@
 
 namespace cfgshow {
 
+namespace {
+
+FileResult read_failed(int error) { return {.outcome = Outcome::read_failed, .cut = {}, .error = error}; }
+
+} // namespace
+
 FileResult check_and_list(ByteSource& source, std::string_view name, TextWriter& out, std::size_t read_buffer)
 {
     const std::optional<CompiledHeader> header = read_header(source);
     if (!header) {
+        if (source.read_error() != 0) {
+            return read_failed(source.read_error());
+        }
         return {.outcome = Outcome::header_truncated, .cut = {}};
     }
     if (header->revision != expected_revision) {
@@ -28,6 +37,11 @@ FileResult check_and_list(ByteSource& source, std::string_view name, TextWriter&
     ByteStream stream(source, *size, read_buffer);
     stream.seek(header_size);
     const CutTables cut = list_file(stream, name, *header, out);
+    // After a failed read, a table it cut cannot be told from one that the
+    // file really ends in: the failure is what is reported.
+    if (source.read_error() != 0) {
+        return read_failed(source.read_error());
+    }
     return {.outcome = cut.any() ? Outcome::tables_cut : Outcome::listed, .cut = cut};
 }
 
@@ -43,7 +57,11 @@ FileResult open_and_list(const OpenInput& open, const char* name, TextWriter& ou
     // The tables of a file are reached by seeking, so input that cannot seek
     // is taken into memory first; its size is then the number of bytes read.
     const auto bytes = read_whole(*file, unseekable_input_limit);
+    const int error = file->read_error();
     file.reset();
+    if (error != 0) {
+        return read_failed(error);
+    }
     if (!bytes) {
         return {.outcome = Outcome::unseekable_too_long, .cut = {}};
     }

@@ -18,19 +18,22 @@ namespace cfgshow {
 struct FileResult {
     Outcome outcome = Outcome::listed;
     CutTables cut; // the tables that ran past the end of a listed file
+    int error = 0; // the system's error number of the read that failed
 
     [[nodiscard]] bool listed_whole() const { return outcome == Outcome::listed; }
 };
 
 // Reads the header, applies the checks in their order and, when all pass,
 // writes the listing of the file to `out`, reading the tables through a
-// buffer of `read_buffer` bytes.
+// buffer of `read_buffer` bytes. A read that fails ends the checks; in the
+// tables it cuts the table being read, as the end of the file would, and the
+// listing goes on, but the outcome is then the failed read.
 FileResult check_and_list(ByteSource& source, std::string_view name, TextWriter& out,
                           std::size_t read_buffer = ByteStream::default_capacity);
 
 // Opens the file by the name as given and runs it through check_and_list; a
-// file that cannot seek is read whole first. The file is closed again before
-// this returns.
+// file that cannot seek is read whole first, and nothing of it is listed
+// when a read of it fails. The file is closed again before this returns.
 FileResult open_and_list(const OpenInput& open, const char* name, TextWriter& out);
 
 } // namespace cfgshow

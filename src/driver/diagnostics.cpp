@@ -59,7 +59,8 @@ void report_result(TextWriter& err, std::string_view name, const FileResult& res
         return;
     }
     if (result.outcome != Outcome::tables_cut) {
-        write_diagnostic(err, diagnostic, {.name = name, .table = {}, .reason = {}});
+        const std::string_view reason = result.error != 0 ? std::strerror(result.error) : "";
+        write_diagnostic(err, diagnostic, {.name = name, .table = {}, .reason = reason});
         return;
     }
     for (const TableDescription& table : table_descriptions) {

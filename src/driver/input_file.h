@@ -23,7 +23,7 @@ public:
     [[nodiscard]] virtual bool can_seek() const = 0;
 
     // The next bytes of input that cannot seek, at most into.size() of them;
-    // 0 at its end or when it cannot be read further.
+    // 0 at its end or when a read fails, which read_error() tells apart.
     virtual std::size_t read_next(std::span<std::uint8_t> into) = 0;
 };
 
@@ -55,8 +55,9 @@ std::size_t read_fully(std::span<std::uint8_t> into, ReadSome read_some)
 // `yes` ends the file instead of filling the memory.
 inline constexpr std::size_t unseekable_input_limit = std::size_t{64} << 20U;
 
-// All bytes of `input` up to its end, or nothing when there are more than
-// `limit`, in which case no more than limit + 1 bytes were read. Takes no more
+// All bytes of `input` up to its end or up to a read that failed, or nothing
+// when there are more than `limit`, in which case no more than limit + 1
+// bytes were read. Takes no more
 // memory than limit + 1 bytes and 64 KiB; where that cannot be had, the C++
 // library throws std::bad_alloc.
 std::optional<std::vector<std::uint8_t>> read_whole(InputFile& input, std::size_t limit);

@@ -21,6 +21,7 @@ enum class Outcome : std::uint8_t {
     size_unknown,        // the size of the open file could not be found
     file_truncated,      // the file is shorter than its header's file_size
     out_of_memory,       // memory for the file could not be had, at any step
+    read_failed,         // a read of the file failed, at any step
     end_of_outcomes,     // not an outcome: the number of them
 };
 
@@ -31,7 +32,7 @@ inline constexpr std::size_t outcome_count = static_cast<std::size_t>(Outcome::e
 // a table that ran past the end of the file, the line being written once for
 // each; {revision} for the revision that is listed; {unseekable limit} for
 // the most that input which cannot seek may hold, in MiB; and {reason} for
-// the system's text for an error.
+// the system's text for an error, as strerror() gives it.
 struct OutcomeRow {
     Outcome outcome;
     std::string_view diagnostic; // empty: none
@@ -47,6 +48,7 @@ inline constexpr std::array<OutcomeRow, outcome_count> outcome_rows{{
     {Outcome::size_unknown, "unable to fstat() {name}."},
     {Outcome::file_truncated, "{name} has been truncated."},
     {Outcome::out_of_memory, "not enough memory to list {name}."},
+    {Outcome::read_failed, "error reading {name}: {reason}."},
 }};
 
 // Not the outcome of a file: the listing could not be written, and the run

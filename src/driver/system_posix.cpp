@@ -62,13 +62,13 @@ public:
             if (at > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
                 return std::size_t{0};
             }
-            return retried([&] { return ::pread(fd_, rest.data(), rest.size(), static_cast<off_t>(at)); });
+            return read_or_note([&] { return ::pread(fd_, rest.data(), rest.size(), static_cast<off_t>(at)); });
         });
     }
 
     std::size_t read_next(std::span<std::uint8_t> into) override
     {
-        return retried([&] { return ::read(fd_, into.data(), into.size()); });
+        return read_or_note([&] { return ::read(fd_, into.data(), into.size()); });
     }
 
     std::optional<std::uint64_t> size() override
@@ -80,21 +80,27 @@ public:
         return static_cast<std::uint64_t>(status.st_size);
     }
 
+    [[nodiscard]] int read_error() const override { return read_error_; }
+
 private:
-    // The bytes one read gave, 0 at the end or on an error; a read that a
-    // signal broke off is made again.
+    // The bytes one read gave, 0 at the end or on an error, whose number is
+    // kept when it is the first; a read that a signal broke off is made again.
     template <typename Read>
-    static std::size_t retried(Read read)
+    std::size_t read_or_note(Read read)
     {
         ssize_t got = 0;
         do {
             got = read();
         } while (got < 0 && errno == EINTR);
+        if (got < 0 && read_error_ == 0) {
+            read_error_ = errno;
+        }
         return got > 0 ? static_cast<std::size_t>(got) : 0;
     }
 
     int fd_ = -1;
     bool can_seek_ = true;
+    int read_error_ = 0;
 };
 
 class DescriptorSink final : public OutputSink {

@@ -28,6 +28,22 @@ std::wstring wide_from_utf8(const char* text)
     return wide;
 }
 
+// The error number that strerror() describes, for the failures a read of a
+// file or a write of standard output meets.
+int error_number(DWORD error)
+{
+    switch (error) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+    case ERROR_PIPE_NOT_CONNECTED: return EPIPE;
+    case ERROR_INVALID_HANDLE: return EBADF;
+    case ERROR_ACCESS_DENIED: return EACCES;
+    default: return EIO;
+    }
+}
+
 class WindowsFile final : public InputFile {
 public:
     WindowsFile() = default;
@@ -82,14 +98,23 @@ public:
         return static_cast<std::uint64_t>(size.QuadPart);
     }
 
+    [[nodiscard]] int read_error() const override { return read_error_; }
+
 private:
     // The bytes one ReadFile gave, at `position` when it is given; 0 at the
-    // end of the file or of the pipe, or on an error.
+    // end of the file or of the pipe, or on an error, whose number is kept
+    // when it is the first. A read at or past the end of a file fails with
+    // ERROR_HANDLE_EOF, and one from a pipe whose writer has closed it with
+    // ERROR_BROKEN_PIPE: both are its end.
     std::size_t read(std::span<std::uint8_t> into, OVERLAPPED* position)
     {
         DWORD got = 0;
         const auto asked = static_cast<DWORD>(std::min(into.size(), largest_transfer));
         if (ReadFile(handle_, into.data(), asked, &got, position) == 0) {
+            const DWORD error = GetLastError();
+            if (error != ERROR_HANDLE_EOF && error != ERROR_BROKEN_PIPE && read_error_ == 0) {
+                read_error_ = error_number(error);
+            }
             return 0;
         }
         return got;
@@ -97,23 +122,8 @@ private:
 
     HANDLE handle_ = INVALID_HANDLE_VALUE;
     bool can_seek_ = true;
+    int read_error_ = 0;
 };
-
-// The error number that strerror() describes, for the failures a write of
-// standard output meets.
-int error_number(DWORD error)
-{
-    switch (error) {
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
-    case ERROR_BROKEN_PIPE:
-    case ERROR_NO_DATA:
-    case ERROR_PIPE_NOT_CONNECTED: return EPIPE;
-    case ERROR_INVALID_HANDLE: return EBADF;
-    case ERROR_ACCESS_DENIED: return EACCES;
-    default: return EIO;
-    }
-}
 
 class HandleSink final : public OutputSink {
 public:

@@ -21,8 +21,13 @@ public:
     virtual ~ByteSource() = default;
 
     // Copies bytes from `offset` on into `into` and returns how many it copied;
-    // fewer than asked means the data ended there or could not be read.
+    // fewer than asked means the data ended there or could not be read, which
+    // read_error() tells apart.
     virtual std::size_t read_at(std::uint64_t offset, std::span<std::uint8_t> into) = 0;
+
+    // The system's error number of the first read that failed, rather than
+    // found the end of the data; 0 while none has. Bytes in memory never fail.
+    [[nodiscard]] virtual int read_error() const { return 0; }
 
     // The size of the data in bytes, or nothing when it cannot be told.
     virtual std::optional<std::uint64_t> size() = 0;

@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <regex>
 
 namespace cfgshow::test {
@@ -178,14 +180,29 @@ TEST_F(Cli, ArgumentsThatNameNoReadableFileGetOneDiagnosticEach)
                                                         "cfgshow: unable to fopen \n"
                                                         "cfgshow: NUL sys header is truncated.\n"));
 #else
-    // A directory opens on POSIX systems, but yields no bytes.
+    // A directory opens on POSIX systems, but cannot be read.
     const ProgramRun run = run_program({"folder", "", "/dev/null", "good.sys"}, dir);
-    EXPECT_EQ(after_banner(run.err), "cfgshow: FOLDER sys header is truncated.\n"
-                                     "cfgshow: unable to fopen \n"
-                                     "cfgshow: /DEV/NULL sys header is truncated.\n");
+    EXPECT_EQ(after_banner(run.err), "cfgshow: error reading FOLDER: " + std::string(std::strerror(EISDIR)) +
+                                         ".\n"
+                                         "cfgshow: unable to fopen \n"
+                                         "cfgshow: /DEV/NULL sys header is truncated.\n");
 #endif
     EXPECT_EQ(run.out.rfind(in_text_convention("#\n# GOOD.SYS is"), 0), 0U);
     EXPECT_EQ(run.exit_status, 1);
+}
+
+TEST_F(Cli, FailedReadIsNamedWithTheSystemsReasonAndTheRunGoesOn)
+{
+#ifndef __linux__
+    GTEST_SKIP() << "only Linux has /proc/self/mem, which opens but whose reads at offset 0 fail";
+#else
+    valid_file("good.sys");
+    const ProgramRun run = run_program({"/proc/self/mem", "good.sys"}, dir);
+    EXPECT_EQ(after_banner(run.err),
+              "cfgshow: error reading /PROC/SELF/MEM: " + std::string(std::strerror(EIO)) + ".\n");
+    EXPECT_EQ(run.out, run_program({"good.sys"}, dir).out);
+    EXPECT_EQ(run.exit_status, 1);
+#endif
 }
 
 TEST_F(Cli, FileOfTwoGibibytesOrMoreIsNotTakenForATruncatedOne)

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 namespace cfgshow::test {
@@ -39,6 +41,7 @@ TEST(Diagnostics, EachOutcomeHasItsOwnLine)
         Outcome outcome;
         CutTables cut;
         std::string written;
+        int error = 0;
     };
     // One case for each outcome, in the order of the enum.
     const std::array<Case, outcome_count> cases{{
@@ -53,11 +56,15 @@ TEST(Diagnostics, EachOutcomeHasItsOwnLine)
         {Outcome::size_unknown, {}, "cfgshow: unable to fstat() KESTAL.SYS.\n"},
         {Outcome::file_truncated, {}, "cfgshow: KESTAL.SYS has been truncated.\n"},
         {Outcome::out_of_memory, {}, "cfgshow: not enough memory to list KESTAL.SYS.\n"},
+        {Outcome::read_failed,
+         {},
+         "cfgshow: error reading KESTAL.SYS: " + std::string(std::strerror(EIO)) + ".\n",
+         EIO},
     }};
     for (std::size_t index = 0; index < cases.size(); ++index) {
         const Case& c = cases.at(index);
         ASSERT_EQ(c.outcome, static_cast<Outcome>(index)) << "a case for each outcome, in order";
-        const FileResult result{.outcome = c.outcome, .cut = c.cut};
+        const FileResult result{.outcome = c.outcome, .cut = c.cut, .error = c.error};
         EXPECT_EQ(report_of(result, "KESTAL.SYS"), c.written) << index;
         EXPECT_EQ(result.listed_whole(), c.outcome == Outcome::listed) << index;
     }

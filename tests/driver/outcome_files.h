@@ -26,8 +26,7 @@ struct OutcomeFile {
 inline constexpr std::array outcomes_not_of_bytes{
     Outcome::open_failed,
     Outcome::unseekable_too_long, // the bytes of a regular file of that size are listed
-    Outcome::size_unknown,
-    Outcome::out_of_memory,
+    Outcome::size_unknown,        Outcome::out_of_memory, Outcome::read_failed,
 };
 
 inline std::vector<OutcomeFile> files_of_every_outcome()

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <new>
 #include <span>
 #include <string>
@@ -173,6 +174,45 @@ TEST(Run, InputThatCannotSeekIsListedAsAFileOfItsBytes)
             EXPECT_EQ(without(from_pipe.out, "PIPE"), without(from_file.out, "FILE.SYS"));
             EXPECT_EQ(without(from_pipe.err, "PIPE"), without(from_file.err, "FILE.SYS"));
             EXPECT_EQ(from_pipe.status, from_file.status);
+        }
+    }
+}
+
+TEST(Run, FailedReadIsNamedAfterWhatWasListedAndTheRunGoesOn)
+{
+    const std::vector<std::uint8_t> bytes = valid_bytes();
+    // Inside the NodeName alias table, after its first entry, which the
+    // listing shows before the cut.
+    const std::size_t in_table = 0x8DA + 40;
+    struct Case {
+        const char* what;
+        FakeFileSetup setup;
+        bool listed; // the same listing as of a file that ends where the reads fail
+    };
+    const std::vector<Case> cases{
+        {"in the header", {.bytes = bytes, .readable = 100, .read_error = EIO}, false},
+        {"in a table", {.bytes = bytes, .readable = in_table, .read_error = EIO}, true},
+        {"of a pipe, read whole before it is listed",
+         {.bytes = bytes, .can_seek = false, .piece = 512, .readable = in_table, .read_error = EIO},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeFiles files;
+        files.entries["bad.sys"] = c.setup;
+        files.entries["good.sys"] = {.bytes = bytes};
+        FakeFiles ending = files;
+        ending.entries["bad.sys"].read_error = 0;
+        const RunResult result = run_over(files, {"bad.sys", "good.sys"});
+        const RunResult ended = run_over(ending, {"bad.sys"});
+        EXPECT_EQ(after_banner(result.err),
+                  "cfgshow: error reading BAD.SYS: " + std::string(std::strerror(EIO)) + ".\n");
+        const std::string good = run_over(files, {"good.sys"}).out;
+        EXPECT_EQ(result.out, (c.listed ? ended.out : "") + good);
+        EXPECT_EQ(result.status, 1);
+        if (c.listed) {
+            EXPECT_NE(ended.out.find("Alias \"mixx.uucp\""), std::string::npos) << ended.out;
+            EXPECT_EQ(ended.out.find("Alias \"gate\""), std::string::npos) << ended.out;
         }
     }
 }
