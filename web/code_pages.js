@@ -4,44 +4,207 @@
 //
 //   codePages                 [{ id, label }], in the order offered; the first is the default
 //   shownText(bytes, id)      the text to show for `bytes` (a Uint8Array) in code page `id`
+//
+// Nothing that the listing holds is shown as nothing, nor may it move the
+// text around it:
+//   - a control byte other than tab and newline is shown as its Unicode
+//     control picture (a carriage return as ␍), DEL as ␡, and as ⌂ in the
+//     DOS code pages, whose screens showed it so;
+//   - a byte that its code page leaves undefined, or whose character is
+//     invisible, is shown as its value in angle brackets: ⟨81⟩;
+//   - in UTF-8, each byte of an invalid sequence is shown so too, and an
+//     invisible character as its code point: ⟨U+202E⟩.
+// The invisible characters are the controls (Unicode's category Cc), the
+// format characters (Cf: the bidirectional controls, the zero-width ones, the
+// soft hyphen, ...), the line and paragraph separators (Zl, Zp), the rest of
+// the characters that Unicode says to show as nothing when they are not
+// understood (Default_Ignorable_Code_Point: the variation selectors, the
+// Hangul fillers, ...) and the noncharacters. A UTF-8 listing's own ⟨ and
+// control pictures are shown as their code points too, so that they cannot
+// pass for what the page shows in place of other bytes.
+//
+// Each call decodes its bytes alone: a UTF-8 character cut in two shows as
+// its bytes, so hand over whole lines (no UTF-8 character holds a newline).
 
 'use strict';
 
 const codePages = [
-    { id: 'cp437', label: 'CP437 (DOS)' },
-    { id: 'windows-1252', label: 'Windows-1252' },
+    { id: 'cp437', label: 'CP437 (DOS, US)' },
+    { id: 'cp850', label: 'CP850 (DOS, Western Europe)' },
+    { id: 'cp852', label: 'CP852 (DOS, Central Europe)' },
+    { id: 'cp866', label: 'CP866 (DOS, Cyrillic)' },
+    { id: 'koi8-r', label: 'KOI8-R (Cyrillic)' },
+    { id: 'windows-1251', label: 'Windows-1251 (Cyrillic)' },
+    { id: 'windows-1252', label: 'Windows-1252 (Western Europe)' },
+    { id: 'iso-8859-1', label: 'ISO-8859-1 (Latin-1)' },
     { id: 'utf-8', label: 'UTF-8' },
 ];
 
 const shownText = (() => {
-    // The upper half of CP437, the DOS code page of the gateway's systems,
-    // which browsers do not know; its 0x7F is a house.
-    const cp437Upper =
-        'ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐' +
-        '└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00a0';
+    // The characters of the bytes 0x80 to 0xFF of each single-byte code
+    // page; \0 stands for a byte that the code page leaves undefined.
+    const latin1Upper = Array.from({ length: 128 }, (_, index) => String.fromCharCode(0x80 + index)).join('');
+    const upperHalves = {
+        'cp437':
+            'ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐' +
+            '└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00a0',
+        'cp850':
+            'ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜø£Ø×ƒáíóúñÑªº¿®¬½¼¡«»░▒▓│┤ÁÂÀ©╣║╗╝¢¥┐' +
+            '└┴┬├─┼ãÃ╚╔╩╦╠═╬¤ðÐÊËÈıÍÎÏ┘┌█▄¦Ì▀ÓßÔÒõÕµþÞÚÛÙýÝ¯´\u00ad±‗¾¶§÷¸°¨·¹³²■\u00a0',
+        'cp852':
+            'ÇüéâäůćçłëŐőîŹÄĆÉĹĺôöĽľŚśÖÜŤťŁ×čáíóúĄąŽžĘę¬źČş«»░▒▓│┤ÁÂĚŞ╣║╗╝Żż┐' +
+            '└┴┬├─┼Ăă╚╔╩╦╠═╬¤đĐĎËďŇÍÎě┘┌█▄ŢŮ▀ÓßÔŃńňŠšŔÚŕŰýÝţ´\u00ad˝˛ˇ˘§÷¸°¨˙űŘř■\u00a0',
+        'cp866':
+            'АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдежзийклмноп░▒▓│┤╡╢╖╕╣║╗╝╜╛┐' +
+            '└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀рстуфхцчшщъыьэюяЁёЄєЇїЎў°∙·√№¤■\u00a0',
+        'koi8-r':
+            '─│┌┐└┘├┤┬┴┼▀▄█▌▐░▒▓⌠■∙√≈≤≥\u00a0⌡°²·÷═║╒ё╓╔╕╖╗╘╙╚╛╜╝╞╟╠╡Ё╢╣╤╥╦╧╨╩╪' +
+            '╫╬©юабцдефгхийклмнопярстужвьызшэщчъЮАБЦДЕФГХИЙКЛМНОПЯРСТУЖВЬЫЗШЭЩЧЪ',
+        'windows-1251':
+            'ЂЃ‚ѓ„…†‡€‰Љ‹ЊЌЋЏђ‘’“”•–—\0™љ›њќћџ\u00a0ЎўЈ¤Ґ¦§Ё©Є«¬\u00ad®Ї°±Ііґµ¶·ё№' +
+            'є»јЅѕїАБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдежзийклмнопрстуфхцчшщъыьэюя',
+        'windows-1252': '€\0‚ƒ„…†‡ˆ‰Š‹Œ\0Ž\0\0‘’“”•–—˜™š›œ\0žŸ' + latin1Upper.slice(32),
+        'iso-8859-1': latin1Upper,
+    };
+    const dosPages = new Set(['cp437', 'cp850', 'cp852', 'cp866']);
 
-    // A control byte other than tab and newline is shown as its Unicode
-    // control picture (a carriage return as U+240D), DEL as U+2421: raw, they
-    // would not show at all.
-    const picture = (c) => String.fromCharCode(c === 0x7f ? 0x2421 : 0x2400 + c);
-    const controls = /[\0-\x08\x0b-\x1f\x7f]/g;
-    const byteValues = new TextDecoder('utf-16le');
-    const decoders = { 'windows-1252': new TextDecoder('windows-1252'), 'utf-8': new TextDecoder('utf-8') };
+    // The controls but tab and newline, and the characters shown as nothing.
+    const invisible =
+        String.raw`\x00-\x08\x0b-\x1f\x7f-\x9f\p{Cf}\p{Zl}\p{Zp}` +
+        String.raw`\p{Default_Ignorable_Code_Point}\p{Noncharacter_Code_Point}`;
+    const isInvisible = new RegExp(`^[${invisible}]$`, 'u');
+    const hex = (value, digits) => value.toString(16).toUpperCase().padStart(digits, '0');
+    const controlPicture = (value) => String.fromCharCode(value === 0x7f ? 0x2421 : 0x2400 + value);
+    const byteEscapes = Array.from({ length: 256 }, (_, value) => `⟨${hex(value, 2)}⟩`);
 
-    function cp437Char(text) {
-        const c = text.charCodeAt(0);
-        if (c >= 0x80) {
-            return cp437Upper[c - 0x80];
+    // What each byte of a single-byte code page shows, as UTF-16 code units
+    // written out little-endian: units[starts[byte]] up to units[starts[byte + 1]].
+    function singleBytePage(id) {
+        const shown = Array.from({ length: 256 }, (_, value) => {
+            if (value < 0x80) {
+                if (value === 0x7f && dosPages.has(id)) {
+                    return '⌂';
+                }
+                const character = String.fromCharCode(value);
+                return isInvisible.test(character) ? controlPicture(value) : character;
+            }
+            const character = upperHalves[id][value - 0x80];
+            return isInvisible.test(character) ? byteEscapes[value] : character;
+        });
+        const starts = new Uint32Array(257);
+        for (let value = 0; value < 256; value += 1) {
+            starts[value + 1] = starts[value] + 2 * shown[value].length;
         }
-        return c === 0x7f ? '⌂' : picture(c);
+        const units = new Uint8Array(starts[256]);
+        shown.forEach((text, value) => {
+            for (let index = 0; index < text.length; index += 1) {
+                const unit = text.charCodeAt(index);
+                units[starts[value] + 2 * index] = unit & 0xff;
+                units[starts[value] + 2 * index + 1] = unit >> 8;
+            }
+        });
+        return { starts, units };
     }
 
-    return (bytes, codePage) => {
-        if (codePage === 'cp437') {
-            // Each byte widened to a UTF-16 unit is the character of its own
-            // value, which the table then maps.
-            return byteValues.decode(new Uint16Array(bytes)).replace(/[\0-\x08\x0b-\x1f\x7f-\xff]/g, cp437Char);
+    const utf16 = new TextDecoder('utf-16le');
+    function shownSingleByte({ starts, units }, bytes) {
+        let length = 0;
+        for (let index = 0; index < bytes.length; index += 1) {
+            length += starts[bytes[index] + 1] - starts[bytes[index]];
         }
-        return decoders[codePage].decode(bytes).replace(controls, (text) => picture(text.charCodeAt(0)));
-    };
+        const shown = new Uint8Array(length);
+        let at = 0;
+        for (let index = 0; index < bytes.length; index += 1) {
+            const end = starts[bytes[index] + 1];
+            for (let unit = starts[bytes[index]]; unit < end; unit += 1) {
+                shown[at] = units[unit];
+                at += 1;
+            }
+        }
+        return utf16.decode(shown);
+    }
+
+    // Without ignoreBOM the decoder would drop a U+FEFF at the start.
+    const utf8 = new TextDecoder('utf-8', { ignoreBOM: true });
+    // What UTF-8 text shows otherwise than as itself. A byte of an invalid
+    // sequence has been decoded as a lone surrogate, 0xDC00 plus its value,
+    // which no well-formed text holds.
+    const hiddenInUtf8 = new RegExp(String.raw`[${invisible}\u2400-\u241f\u2421\u27e8]|[\u{dc80}-\u{dcff}]`, 'gu');
+    function shownCharacter(character) {
+        const value = character.codePointAt(0);
+        if (value < 0x20 || value === 0x7f) {
+            return controlPicture(value);
+        }
+        return value >= 0xdc80 && value <= 0xdcff ? byteEscapes[value - 0xdc00] : `⟨U+${hex(value, 4)}⟩`;
+    }
+
+    // The text of `bytes` as UTF-8, with each byte of an invalid sequence as
+    // the surrogate above. A sequence is well-formed when each byte after the
+    // first lies in the range of Unicode's table of well-formed sequences.
+    function decodeKeepingInvalidBytes(bytes) {
+        const units = new Uint16Array(bytes.length);
+        let length = 0;
+        let at = 0;
+        while (at < bytes.length) {
+            const first = bytes[at];
+            let size = 0;
+            let low = 0x80;
+            let high = 0xbf;
+            if (first < 0x80) {
+                size = 1;
+            } else if (first >= 0xc2 && first <= 0xdf) {
+                size = 2;
+            } else if (first >= 0xe0 && first <= 0xef) {
+                size = 3;
+                low = first === 0xe0 ? 0xa0 : 0x80;
+                high = first === 0xed ? 0x9f : 0xbf;
+            } else if (first >= 0xf0 && first <= 0xf4) {
+                size = 4;
+                low = first === 0xf0 ? 0x90 : 0x80;
+                high = first === 0xf4 ? 0x8f : 0xbf;
+            }
+            let value = size === 1 ? first : first & (0xff >> (size + 1));
+            let end = at + 1;
+            for (; end < at + size && end < bytes.length; end += 1) {
+                const next = bytes[end];
+                if (next < (end === at + 1 ? low : 0x80) || next > (end === at + 1 ? high : 0xbf)) {
+                    break;
+                }
+                value = (value << 6) | (next & 0x3f);
+            }
+            if (size === 0 || end !== at + size) {
+                units[length] = 0xdc00 + first;
+                length += 1;
+                at += 1;
+            } else if (value >= 0x10000) {
+                units[length] = 0xd800 + ((value - 0x10000) >> 10);
+                units[length + 1] = 0xdc00 + ((value - 0x10000) & 0x3ff);
+                length += 2;
+                at = end;
+            } else {
+                units[length] = value;
+                length += 1;
+                at = end;
+            }
+        }
+        // A few thousand units at a time, to stay within the number of
+        // arguments a call may take.
+        let text = '';
+        for (let start = 0; start < length; start += 4096) {
+            text += String.fromCharCode.apply(null, units.subarray(start, Math.min(start + 4096, length)));
+        }
+        return text;
+    }
+
+    function shownUtf8(bytes) {
+        let text = utf8.decode(bytes);
+        // The decoder shows an invalid sequence as U+FFFD, hiding its bytes.
+        if (text.includes('\ufffd')) {
+            text = decodeKeepingInvalidBytes(bytes);
+        }
+        return text.replace(hiddenInUtf8, shownCharacter);
+    }
+
+    const pages = Object.fromEntries(Object.keys(upperHalves).map((id) => [id, singleBytePage(id)]));
+    return (bytes, codePage) => (codePage === 'utf-8' ? shownUtf8(bytes) : shownSingleByte(pages[codePage], bytes));
 })();
