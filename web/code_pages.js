@@ -77,8 +77,8 @@ const shownText = (() => {
     const controlPicture = (value) => String.fromCharCode(value === 0x7f ? 0x2421 : 0x2400 + value);
     const byteEscapes = Array.from({ length: 256 }, (_, value) => `⟨${hex(value, 2)}⟩`);
 
-    // What each byte of a single-byte code page shows, as UTF-16 code units
-    // written out little-endian: units[starts[byte]] up to units[starts[byte + 1]].
+    // What each byte of a single-byte code page shows: the UTF-16 code unit
+    // of the one character it shows, or 0 when it shows more, in `escapes`.
     function singleBytePage(id) {
         const shown = Array.from({ length: 256 }, (_, value) => {
             if (value < 0x80) {
@@ -91,37 +91,37 @@ const shownText = (() => {
             const character = upperHalves[id][value - 0x80];
             return isInvisible.test(character) ? byteEscapes[value] : character;
         });
-        const starts = new Uint32Array(257);
-        for (let value = 0; value < 256; value += 1) {
-            starts[value + 1] = starts[value] + 2 * shown[value].length;
-        }
-        const units = new Uint8Array(starts[256]);
-        shown.forEach((text, value) => {
-            for (let index = 0; index < text.length; index += 1) {
-                const unit = text.charCodeAt(index);
-                units[starts[value] + 2 * index] = unit & 0xff;
-                units[starts[value] + 2 * index + 1] = unit >> 8;
-            }
-        });
-        return { starts, units };
+        return {
+            units: Uint16Array.from(shown, (text) => (text.length === 1 ? text.charCodeAt(0) : 0)),
+            escapes: shown.map((text) => Uint16Array.from(text, (character) => character.charCodeAt(0))),
+        };
     }
 
-    const utf16 = new TextDecoder('utf-16le');
-    function shownSingleByte({ starts, units }, bytes) {
-        let length = 0;
-        for (let index = 0; index < bytes.length; index += 1) {
-            length += starts[bytes[index] + 1] - starts[bytes[index]];
-        }
-        const shown = new Uint8Array(length);
+    // Code units are decoded as they lie in memory.
+    const littleEndian = new Uint8Array(Uint16Array.of(1).buffer)[0] === 1;
+    const utf16 = new TextDecoder(littleEndian ? 'utf-16le' : 'utf-16be');
+    function shownSingleByte({ units, escapes }, bytes) {
+        // One unit a byte, made room for when a byte shows more.
+        let shown = new Uint16Array(bytes.length);
         let at = 0;
         for (let index = 0; index < bytes.length; index += 1) {
-            const end = starts[bytes[index] + 1];
-            for (let unit = starts[bytes[index]]; unit < end; unit += 1) {
-                shown[at] = units[unit];
+            const unit = units[bytes[index]];
+            if (unit !== 0) {
+                shown[at] = unit;
                 at += 1;
+                continue;
             }
+            const escape = escapes[bytes[index]];
+            const needed = at + escape.length + (bytes.length - index - 1);
+            if (needed > shown.length) {
+                const grown = new Uint16Array(Math.max(needed, 2 * shown.length));
+                grown.set(shown.subarray(0, at));
+                shown = grown;
+            }
+            shown.set(escape, at);
+            at += escape.length;
         }
-        return utf16.decode(shown);
+        return utf16.decode(shown.subarray(0, at));
     }
 
     // Without ignoreBOM the decoder would drop a U+FEFF at the start.
