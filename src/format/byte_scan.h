@@ -136,14 +136,6 @@ template <typename Matches, typename Seen>
         [](__m128i, std::size_t) {});
 }
 
-[[gnu::always_inline]] inline std::size_t first_newline_or_nul(const std::uint8_t* bytes, std::size_t size)
-{
-    if (size < 16) {
-        return portable::first_newline_or_nul(bytes, size);
-    }
-    return first_match(bytes, size, newline_or_nul, [](__m128i, std::size_t) {});
-}
-
 // The copy is made of the blocks the scan loads anyway.
 [[gnu::always_inline]] inline std::size_t copy_to_newline_or_nul(const std::uint8_t* bytes, std::size_t size,
                                                                  char* copy)
@@ -184,11 +176,6 @@ namespace chosen = portable;
 #endif
 
 inline std::size_t first_nul(const std::uint8_t* bytes, std::size_t size) { return chosen::first_nul(bytes, size); }
-
-inline std::size_t first_newline_or_nul(const std::uint8_t* bytes, std::size_t size)
-{
-    return chosen::first_newline_or_nul(bytes, size);
-}
 
 inline std::size_t copy_to_newline_or_nul(const std::uint8_t* bytes, std::size_t size, char* copy)
 {

@@ -7,14 +7,11 @@
 // tables. Each table is a run of records at the offset the directory gives;
 // some records are followed inline by lists of 40-byte names or by text lines.
 
-#include "format/byte_scan.h"
 #include "format/bytes.h"
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <span>
 #include <string_view>
 #include <type_traits>
@@ -34,10 +31,6 @@ inline constexpr std::size_t fido_alias_record_size = 146;
 inline constexpr std::size_t forward_record_size = 38;
 inline constexpr std::size_t expire_record_size = 70;
 inline constexpr std::size_t group_list_record_size = 68;
-
-// An address line after a Forward record is read in pieces of at most this
-// many bytes, each up to and including a newline; each piece is one address.
-inline constexpr std::size_t address_piece_limit = 255;
 
 using NameField = FixedText<name_field_size>;
 using ShortText = FixedText<short_text_size>;
@@ -124,11 +117,6 @@ consteval bool every_table_described_once()
 
 static_assert(every_table_described_once(),
               "each table needs one description, in the order of the enum, with a directory slot of its own");
-
-constexpr const TableDescription& describe(Table table)
-{
-    return table_descriptions.at(static_cast<std::size_t>(table));
-}
 
 struct CompiledHeader {
     std::int32_t revision = 0;
@@ -235,34 +223,5 @@ struct InlineList {
 InlineList inline_list(const UucpHostRecord& host);
 InlineList inline_list(const ForwardRecord& forward);
 InlineList inline_list(const GroupListRecord& list);
-
-// One Forward address piece as it lies in the file: the bytes up to and
-// including the first newline, at most address_piece_limit of them. Its text
-// is those bytes without the newline, ended at the first NUL.
-struct AddressPiece {
-    std::string_view text;
-    std::size_t length = 0; // of the piece in the file, its newline included
-};
-
-// The piece at the start of `bytes`, which hold at most address_piece_limit
-// bytes: all that are left of the file when fewer. Its length is 0 only
-// when `bytes` are empty. The bytes it looks at are copied to `copy` on the
-// way, at most bytes.size() of them, and its text is the start of that copy:
-// a listing finds and copies the text in one pass. Inline, as it is called
-// for every piece.
-inline AddressPiece address_piece_at(std::span<const std::uint8_t> bytes, char* copy)
-{
-    // One scan finds where the text stops; only a NUL before the newline takes
-    // a second, for the newline.
-    const std::size_t stop = byte_scan::copy_to_newline_or_nul(bytes.data(), bytes.size(), copy);
-    if (stop == bytes.size() || bytes[stop] == '\n') {
-        return {.text = {copy, stop}, .length = std::min(stop + 1, bytes.size())};
-    }
-    const void* newline = std::memchr(bytes.data() + stop, '\n', bytes.size() - stop);
-    const std::size_t length =
-        newline == nullptr ? bytes.size()
-                           : static_cast<std::size_t>(static_cast<const std::uint8_t*>(newline) - bytes.data()) + 1;
-    return {.text = {copy, stop}, .length = length};
-}
 
 } // namespace cfgshow

@@ -4,6 +4,7 @@
 // through Listing, which keeps each read inside the file and marks a table cut
 // where it runs past the end; the sections only write what they are given.
 
+#include "format/address_piece.h"
 #include "format/byte_stream.h"
 #include "format/records.h"
 #include "listing/list_file.h"

@@ -19,7 +19,6 @@ namespace {
 struct Scans {
     const char* name;
     std::size_t (*first_nul)(const std::uint8_t*, std::size_t);
-    std::size_t (*first_newline_or_nul)(const std::uint8_t*, std::size_t);
     std::size_t (*copy_to_newline_or_nul)(const std::uint8_t*, std::size_t, char*);
     void (*to_slashes)(char*, std::size_t);
 };
@@ -27,11 +26,10 @@ struct Scans {
 const std::vector<Scans>& every_way()
 {
     static const std::vector<Scans> ways{
-        {"portable", byte_scan::portable::first_nul, byte_scan::portable::first_newline_or_nul,
-         byte_scan::portable::copy_to_newline_or_nul, byte_scan::portable::to_slashes},
+        {"portable", byte_scan::portable::first_nul, byte_scan::portable::copy_to_newline_or_nul,
+         byte_scan::portable::to_slashes},
 #ifdef CFGSHOW_SSE2_SCANS
-        {"sse2", byte_scan::sse2::first_nul, byte_scan::sse2::first_newline_or_nul,
-         byte_scan::sse2::copy_to_newline_or_nul, byte_scan::sse2::to_slashes},
+        {"sse2", byte_scan::sse2::first_nul, byte_scan::sse2::copy_to_newline_or_nul, byte_scan::sse2::to_slashes},
 #endif
     };
     return ways;
@@ -80,20 +78,10 @@ TEST(ByteScan, FirstNulIsFoundEveryWay)
     }
 }
 
-TEST(ByteScan, FirstNewlineOrNulIsFoundEveryWay)
-{
-    for (const Scans& way : every_way()) {
-        for (const auto& bytes : ranges_with({'\n', 0, '\r', 0x8A})) {
-            EXPECT_EQ(way.first_newline_or_nul(bytes.data(), bytes.size()), reference_first_of(bytes, {'\n', 0}))
-                << way.name << ", " << bytes.size() << " bytes";
-        }
-    }
-}
-
 TEST(ByteScan, CopyHoldsTheBytesBeforeTheStopAndEndsWithTheRangeEveryWay)
 {
     for (const Scans& way : every_way()) {
-        for (const auto& bytes : ranges_with({'\n', 0, 0x8A})) {
+        for (const auto& bytes : ranges_with({'\n', 0, '\r', 0x8A})) {
             // Room past the range, which must stay as it was.
             std::string copy(bytes.size() + 16, '#');
             const std::size_t stop = way.copy_to_newline_or_nul(bytes.data(), bytes.size(), copy.data());

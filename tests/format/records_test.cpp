@@ -1,4 +1,5 @@
 #include "fixture/compiled_file_builder.h"
+#include "format/address_piece.h"
 #include "format/byte_stream.h"
 #include "format/read_header.h"
 #include "format/records.h"
@@ -117,9 +118,9 @@ TEST(Records, EachTableHasItsOwnEntryOfTheDirectory)
     }
     const CompiledHeader h = decode_header(ByteArray<header_size>(bytes.data(), header_size));
     for (std::size_t i = 0; i < cases.size(); ++i) {
-        EXPECT_EQ(h.table(cases[i].table).count, static_cast<std::int16_t>(i + 1)) << describe(cases[i].table).name;
+        EXPECT_EQ(h.table(cases[i].table).count, static_cast<std::int16_t>(i + 1)) << "entry at " << cases[i].offset;
         EXPECT_EQ(h.table(cases[i].table).offset, static_cast<std::int32_t>(0x80000010U + i))
-            << describe(cases[i].table).name;
+            << "entry at " << cases[i].offset;
     }
 }
 

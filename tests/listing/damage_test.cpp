@@ -242,7 +242,8 @@ TEST(Damage, TablesThatYieldNoEntryWriteNoBlankLineOrStatement)
         CompiledFile f;
         f.directory = {{table, {.count = 1, .offset = 1834}}};
         const Listed listed = list_fixture(f);
-        EXPECT_EQ(body_of(listed.text), ExpectedBody{}.text()) << describe(table).name;
+        EXPECT_EQ(body_of(listed.text), ExpectedBody{}.text())
+            << table_descriptions.at(static_cast<std::size_t>(table)).name;
         EXPECT_EQ(listed.result.cut, cut_of({table}));
     }
 }
