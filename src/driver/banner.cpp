@@ -45,7 +45,9 @@ void write_usage(TextWriter& err)
 {
     err.put(static_cast<char>(program_name[0] - 'a' + 'A'));
     err.put(program_name.substr(1));
-    err.put(": the KESTAL Control File De-Compiler\n\nusage: cfgshow [compiled control files...]\n\n");
+    err.put(": the KESTAL Control File De-Compiler\n\nusage: ");
+    err.put(program_name);
+    err.put(" [compiled control files...]\n\n");
 }
 
 } // namespace cfgshow

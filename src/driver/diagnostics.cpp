@@ -39,6 +39,8 @@ void write_diagnostic(TextWriter& err, std::string_view diagnostic, const Diagno
             err.put(values.table);
         } else if (field == "revision") {
             err.put_decimal(expected_revision);
+        } else if (field == "kind") {
+            err.put(file_kind);
         } else if (field == "unseekable limit") {
             err.put_decimal(static_cast<std::int32_t>(unseekable_input_limit >> 20U));
         } else {

@@ -30,9 +30,10 @@ inline constexpr std::size_t outcome_count = static_cast<std::size_t>(Outcome::e
 // A diagnostic is written after "cfgshow: " and before a newline. In its
 // text, {name} stands for the shown name of the file; {table} for the name of
 // a table that ran past the end of the file, the line being written once for
-// each; {revision} for the revision that is listed; {unseekable limit} for
-// the most that input which cannot seek may hold, in MiB; and {reason} for
-// the system's text for an error, as strerror() gives it.
+// each; {revision} for the revision that is listed; {kind} for the kind of
+// file listed; {unseekable limit} for the most that input which cannot seek
+// may hold, in MiB; and {reason} for the system's text for an error, as
+// strerror() gives it.
 struct OutcomeRow {
     Outcome outcome;
     std::string_view diagnostic; // empty: none
@@ -44,7 +45,7 @@ inline constexpr std::array<OutcomeRow, outcome_count> outcome_rows{{
     {Outcome::open_failed, "unable to fopen {name}"},
     {Outcome::unseekable_too_long, "{name} cannot seek and is longer than {unseekable limit} MiB."},
     {Outcome::header_truncated, "{name} sys header is truncated."},
-    {Outcome::wrong_revision, "{name} is not a revision {revision} kestal.sys file."},
+    {Outcome::wrong_revision, "{name} is not a revision {revision} {kind} file."},
     {Outcome::size_unknown, "unable to fstat() {name}."},
     {Outcome::file_truncated, "{name} has been truncated."},
     {Outcome::out_of_memory, "not enough memory to list {name}."},
@@ -55,8 +56,8 @@ inline constexpr std::array<OutcomeRow, outcome_count> outcome_rows{{
 // stops.
 inline constexpr std::string_view output_error_diagnostic = "error writing standard output: {reason}";
 
-inline constexpr std::array<std::string_view, 5> diagnostic_fields{
-    "name", "table", "revision", "unseekable limit", "reason",
+inline constexpr std::array<std::string_view, 6> diagnostic_fields{
+    "name", "table", "revision", "kind", "unseekable limit", "reason",
 };
 
 // Whether every {field} of a diagnostic is one of diagnostic_fields.

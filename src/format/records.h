@@ -20,6 +20,9 @@ namespace cfgshow {
 
 inline constexpr std::int32_t expected_revision = 7;
 
+// What the listing and the diagnostics call the kind of file listed.
+inline constexpr std::string_view file_kind = "kestal.sys";
+
 inline constexpr std::size_t header_size = 1834;
 inline constexpr std::size_t node_address_size = 8;
 inline constexpr std::size_t table_ref_size = 6;

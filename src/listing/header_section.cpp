@@ -9,7 +9,9 @@ void write_listing_header(std::string_view name, const CompiledHeader& header, T
     put_shown_name(out, name);
     out.put(" is a revision ");
     out.put_decimal(header.revision);
-    out.put(" kestal.sys file.\n# ");
+    out.put(' ');
+    out.put(file_kind);
+    out.put(" file.\n# ");
     out.put(header.title.view());
     out.put("\n# Filesize = ");
     out.put_decimal(header.file_size);
