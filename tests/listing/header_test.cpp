@@ -15,8 +15,8 @@ std::string header_block(const CompiledHeader& header, std::string_view name = "
 
 TEST(CommentBlock, CountsAndOffsetsOfEachTableInTheListingsOrder)
 {
-    // Every count and offset differs, so that a line showing another table's
-    // entry cannot pass.
+    // Every count differs and so does every offset, so that a line showing
+    // another table's entry cannot pass.
     CompiledHeader header;
     header.revision = 7;
     header.file_size = -5;
@@ -28,7 +28,7 @@ TEST(CommentBlock, CountsAndOffsetsOfEachTableInTheListingsOrder)
     header.table(Table::fido_alias) = {.count = -32768, .offset = static_cast<std::int32_t>(0x80000000U)};
     header.table(Table::forward) = {.count = 32767, .offset = 0x10};
     header.table(Table::attach) = {.count = 7, .offset = 0xABCDEF};
-    header.table(Table::expire) = {.count = 8, .offset = 0x72A};
+    header.table(Table::expire) = {.count = 8, .offset = 0x1000};
     header.table(Table::text) = {.count = 9, .offset = 9};
     header.table(Table::fido) = {.count = 10, .offset = 0xFFFF};
     header.table(Table::trash) = {.count = -3, .offset = -2};
@@ -44,7 +44,7 @@ TEST(CommentBlock, CountsAndOffsetsOfEachTableInTheListingsOrder)
                                     "# -32768 FidoAlias commands beginning at offset 0x80000000.\n"
                                     "# 32767 Forward commands beginning at offset 0x10.\n"
                                     "# 7 Attach commands beginning at offset 0xABCDEF.\n"
-                                    "# 8 Expire commands beginning at offset 0x72A.\n"
+                                    "# 8 Expire commands beginning at offset 0x1000.\n"
                                     "# 9 Text commands beginning at offset 0x9.\n"
                                     "# 10 Fido commands beginning at offset 0xFFFF.\n"
                                     "# -3 Trashed newsgroups beginning at offset 0xFFFFFFFE.\n"
@@ -62,10 +62,13 @@ TEST(CommentBlock, TitleOfEightyBytesWithoutNulIsWrittenWhole)
               "#\n# T.SYS is a revision 7 kestal.sys file.\n# " + title + "\n# Filesize = 1834 bytes.\n");
 }
 
-TEST(CommentBlock, ShowsTheNameAsGiven)
+TEST(CommentBlock, ShowsTheWholeNameUpperCasedAndEscaped)
 {
-    const std::string text = list_fixture(fixture::CompiledFile{}, "C:\\DIR\\KESTAL.SYS").text;
-    EXPECT_EQ(text.substr(0, text.find('\n', 2) + 1), "#\n# C:\\DIR\\KESTAL.SYS is a revision 7 kestal.sys file.\n");
+    // The path stays, backslashes and all; only a to z are upper-cased, and
+    // a control byte is escaped.
+    const std::string text = list_fixture(fixture::CompiledFile{}, "c:\\Dir\\kestal\t1.sys").text;
+    EXPECT_EQ(text.substr(0, text.find('\n', 2) + 1),
+              "#\n# C:\\DIR\\KESTAL\\t1.SYS is a revision 7 kestal.sys file.\n");
 }
 
 } // namespace
