@@ -30,13 +30,16 @@ public:
 
     // Calls visit(cursor, name, index) for each of `count` name fields; false
     // when one was missing, and the writer of the entry then writes nothing
-    // more. The cursor writes to `out` and has room for `room` bytes for each
-    // name. Names are taken in runs of the read buffer, and the room is made
-    // once for a run, so that a name costs no check of either buffer.
+    // more. The cursor writes to `out` and has room for `room` bytes, at most
+    // TextWriter::largest_reservation. Names are taken in runs of the read
+    // buffer, and the room is made once for a run, so that a name costs no
+    // check of either buffer. A name that writes more than `room` stops the
+    // program, naming the place of the call.
     template <typename Visit>
-    bool each_name(std::int64_t count, TextWriter& out, std::size_t room, Visit visit)
+    bool each_name(std::int64_t count, TextWriter& out, std::size_t room, Visit visit,
+                   CodePlace called_at = CodePlace::current())
     {
-        const std::size_t most = out.capacity() / room;
+        const std::size_t most = out.most_parts();
         for (std::int64_t index = 0; index < count;) {
             const auto left = static_cast<std::uint64_t>(count - index);
             const auto run =
@@ -45,9 +48,11 @@ public:
                 ran_out_ = true;
                 return false;
             }
-            OutputCursor cursor = out.reserve(run.size() / name_field_size * room);
+            OutputCursor cursor = out.reserve_parts(run.size() / name_field_size, room, called_at);
             for (const std::uint8_t* name = run.data(); name != run.data() + run.size(); name += name_field_size) {
-                visit(cursor, ByteArray<name_field_size>(name, name_field_size), index++);
+                OutputCursor part = cursor.part(room);
+                visit(part, ByteArray<name_field_size>(name, name_field_size), index++);
+                cursor.keep(part);
             }
             out.commit(cursor);
         }
@@ -63,7 +68,7 @@ public:
             const std::span<const std::uint8_t> bytes = stream_.peek(address_piece_limit);
             OutputCursor cursor = out.reserve(room);
             cursor.put(opening);
-            const AddressPiece piece = address_piece_at(bytes, cursor.position());
+            const AddressPiece piece = address_piece_at(bytes, cursor.room(bytes.size()));
             if (piece.length == 0) {
                 ran_out_ = true;
                 return false;

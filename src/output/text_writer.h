@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace cfgshow {
 
@@ -45,24 +46,79 @@ private:
     std::string text_;
 };
 
-// Writes into room that TextWriter::reserve() made, with no check of its
-// own: a run of puts costs one check of the buffer in all, not one each.
+// Whether a cursor checks each of its writes against its room: in debug
+// builds and under the sanitizers, as the test suite and the fuzzers run
+// there. An optimised build checks a room when it is committed; see
+// TextWriter's overrun_slack() for why no write then leaves the buffer.
+#if !defined(NDEBUG) || defined(__SANITIZE_ADDRESS__)
+inline constexpr bool check_every_write = true;
+#elif defined(__has_feature)
+inline constexpr bool check_every_write = __has_feature(address_sanitizer);
+#else
+inline constexpr bool check_every_write = false;
+#endif
+
+// A place in the program's sources. current() as a default argument gives the
+// place of the call, as std::source_location::current() does, which libc++ 14
+// lacks.
+struct SourcePlace {
+    const char* file = "";
+    int line = 0;
+
+    static constexpr SourcePlace current(const char* file = __builtin_FILE(), int line = __builtin_LINE())
+    {
+        return {file, line};
+    }
+};
+
+// No place: an optimised build names none, so that a cursor carries nothing
+// more than its room and the program no path of the machine that built it.
+struct NoPlace {
+    static constexpr NoPlace current() { return {}; }
+};
+
+// The place of a reservation, where a cursor's message names it.
+using CodePlace = std::conditional_t<check_every_write, SourcePlace, NoPlace>;
+
+// Reports on the standard error that `size` bytes were written with `left`
+// left of the room reserved at `reserved_at`, and aborts. Given the values
+// rather than a cursor, so that a cursor can stay in registers.
+[[noreturn]] void stop_at_overrun(std::size_t size, std::size_t left, CodePlace reserved_at);
+
+// Writes into the room that one TextWriter::reserve() made. Each put takes
+// its whole size from the room, as the reservation counts it, however much of
+// it stays written: a field its width, a number number_room. Where
+// check_every_write holds, a put that does not fit what is left of the room
+// stops the program before it writes, naming the place of the reservation,
+// whatever the text: the count is wrong, not the file.
 class OutputCursor {
 public:
-    explicit OutputCursor(char* next) : next_(next) {}
+    OutputCursor(char* next, char* end, CodePlace reserved_at)
+        : next_(next),
+          end_(end),
+          counted_(next),
+          reserved_at_(reserved_at)
+    {
+    }
 
     void put(std::string_view text)
     {
+        check_room(text.size());
         std::memcpy(next_, text.data(), text.size());
         next_ += text.size();
     }
 
-    void put(char c) { *next_++ = c; }
+    void put(char c)
+    {
+        check_room(1);
+        *next_++ = c;
+    }
 
     // As TextWriter::put_text: the whole field is copied, its text kept.
     template <std::size_t Width>
     void put_text(ByteArray<Width> field)
     {
+        check_room(Width);
         std::memcpy(next_, field.data(), Width);
         next_ += text_in(field).size();
     }
@@ -71,12 +127,30 @@ public:
     template <std::size_t Width>
     void put(const FixedText<Width>& text)
     {
+        check_room(Width);
         std::memcpy(next_, text.whole_field().data(), Width);
         next_ += text.view().size();
     }
 
-    // Keeps `size` bytes written through position().
+    // The next `size` bytes of the room, for a writer that writes them in
+    // place; skip() then keeps as many of them as it wrote.
+    [[nodiscard]] char* room(std::size_t size)
+    {
+        check_room(size);
+        return next_;
+    }
+
     void skip(std::size_t size) { next_ += size; }
+
+    // A cursor for the next `size` bytes of the room, whose writes are
+    // checked against those alone; keep() then takes what it wrote.
+    [[nodiscard]] OutputCursor part(std::size_t size)
+    {
+        check_room(size);
+        return {next_, next_ + size, reserved_at_};
+    }
+
+    void keep(const OutputCursor& part) { next_ = part.next_; }
 
     // Room that a number takes: put_decimal writes a block of 16 bytes.
     static constexpr std::size_t number_room = 16;
@@ -95,6 +169,7 @@ public:
             }
             return table;
         }();
+        check_room(number_room);
         // Room behind the block for its copy, which reads 16 bytes from its start.
         std::array<char, 32> digits{};
         char* start = digits.data() + 16;
@@ -117,13 +192,14 @@ public:
         if (value < 0) {
             *--start = '-';
         }
-        std::memcpy(next_, start, 16);
+        std::memcpy(next_, start, number_room);
         next_ += digits.data() + 16 - start;
     }
 
     // %lX: unsigned hexadecimal in capitals, no leading zeros.
     void put_hex(std::uint32_t value)
     {
+        check_room(number_room);
         char* first = next_;
         next_ = std::to_chars(first, first + number_room, value, 16).ptr;
         for (char* c = first; c != next_; ++c) {
@@ -135,8 +211,34 @@ public:
 
     [[nodiscard]] char* position() const { return next_; }
 
+    // Stops the program where the cursor has gone past its room: an
+    // optimised build's check of a whole room, when it is committed.
+    void check_end() const
+    {
+        if (next_ > end_) [[unlikely]] {
+            stop_at_overrun(static_cast<std::size_t>(next_ - end_), 0, reserved_at_);
+        }
+    }
+
 private:
+    // Takes `size` bytes from the room.
+    void check_room(std::size_t size)
+    {
+        if constexpr (check_every_write) {
+            const auto left = static_cast<std::size_t>(end_ - counted_);
+            if (size > left) [[unlikely]] {
+                stop_at_overrun(size, left, reserved_at_);
+            }
+            counted_ += size;
+        }
+    }
+
     char* next_;
+    char* end_;
+    // Where the room taken by the puts so far ends: at or after next_, as a
+    // put keeps at most the size it takes. Only check_room() moves it.
+    char* counted_;
+    [[no_unique_address]] CodePlace reserved_at_;
 };
 
 class TextWriter {
@@ -147,7 +249,7 @@ public:
 
     // The most that one reserve() may ask for, and so the smallest buffer:
     // room for the widest field of the file, or for an address piece with
-    // what goes around it.
+    // what goes around it. Also the most room of one part of a cursor.
     static constexpr std::size_t largest_reservation = 512;
 
     explicit TextWriter(OutputSink& sink, std::size_t capacity = default_capacity);
@@ -192,16 +294,50 @@ public:
     }
 
     // Room for `size` bytes, at most largest_reservation, to be written
-    // through the cursor and then handed back to commit().
-    OutputCursor reserve(std::size_t size)
+    // through the cursor and then handed back to commit(). A write past the
+    // room stops the program, naming `reserved_at`.
+    OutputCursor reserve(std::size_t size, CodePlace reserved_at = CodePlace::current())
     {
-        if (capacity_ - used_ < size) {
-            flush();
+        if constexpr (check_every_write) {
+            if (size > largest_reservation) {
+                stop_at_overrun(size, largest_reservation, reserved_at);
+            }
         }
-        return OutputCursor(buffer_.get() + used_);
+        return make_cursor(size, reserved_at);
     }
 
-    void commit(const OutputCursor& cursor) { used_ = static_cast<std::size_t>(cursor.position() - buffer_.get()); }
+    // Room for `parts` parts of `part_room` bytes each, at most
+    // largest_reservation, as one cursor, for a list whose elements each
+    // write through a part() of it: one check of the buffer for them all.
+    // At most most_parts() parts.
+    OutputCursor reserve_parts(std::size_t parts, std::size_t part_room, CodePlace reserved_at = CodePlace::current())
+    {
+        if constexpr (check_every_write) {
+            if (part_room > largest_reservation || parts > most_parts()) {
+                stop_at_overrun(part_room, largest_reservation, reserved_at);
+            }
+        }
+        return make_cursor(parts * part_room, reserved_at);
+    }
+
+    [[nodiscard]] std::size_t most_parts() const { return capacity_ / largest_reservation; }
+
+    // Stops the program when the cursor went past its room, then keeps what
+    // it wrote.
+    void commit(const OutputCursor& cursor)
+    {
+        cursor.check_end();
+        used_ = static_cast<std::size_t>(cursor.position() - buffer_.get());
+    }
+
+    // The bytes behind the capacity that no reservation is given. A cursor
+    // writes at most largest_reservation bytes, or at most most_parts()
+    // times that through its parts, from a start inside the capacity: the
+    // checked builds verify that on the widest fields, where every write
+    // is checked against a room of at most that size. A room counted short,
+    // which an optimised build finds only at its commit, so still writes
+    // inside the buffer.
+    [[nodiscard]] std::size_t overrun_slack() const { return most_parts() * largest_reservation; }
 
     [[nodiscard]] std::size_t capacity() const { return capacity_; }
 
@@ -236,6 +372,19 @@ public:
 
 private:
     void put_slow(std::string_view text);
+
+    OutputCursor make_cursor(std::size_t size, CodePlace reserved_at)
+    {
+        if (capacity_ - used_ < size) {
+            make_room(size, reserved_at);
+        }
+        char* next = buffer_.get() + used_;
+        return {next, next + size, reserved_at};
+    }
+
+    // Flushes for a reservation that does not fit behind the text buffered;
+    // stops the program when it is larger than the whole buffer.
+    void make_room(std::size_t size, CodePlace reserved_at);
 
     OutputSink& sink_;
     std::size_t capacity_;

@@ -17,6 +17,8 @@ namespace cfgshow::test {
 namespace {
 
 using fixture::CompiledFile;
+using fixture::Expire;
+using fixture::FidoAlias;
 using fixture::Forward;
 using fixture::GroupList;
 using fixture::Host;
@@ -322,20 +324,86 @@ TEST(Damage, ListingDoesNotDependOnTheReadBuffer)
     }
 }
 
+// Every field at its full width and every number at its ends: the most that
+// each statement writes, so that a room counted short for any of them is
+// written past.
+CompiledFile widest_file()
+{
+    CompiledFile f;
+    const std::string w36(short_text_size, 'S');
+    const std::string w40(name_field_size, 'N');
+    const std::string w66(long_text_size, 'L');
+    const NodeAddress lowest{.zone = -32768, .net = -32768, .node = -32768, .point = -32768};
+    const NodeAddress highest{.zone = 32767, .net = 32767, .node = 32767, .point = 32767};
+    f.title = std::string(80, 'T');
+    f.system_type = -32768;
+    f.baud = -32768;
+    f.histcycle = -32768;
+    f.own_address = highest;
+    f.akas = {lowest, highest, {.zone = -32768, .net = -32768, .node = -32768, .point = 0}};
+    f.domain_name = w40;
+    f.node_name = w40;
+    f.full_name = w40;
+    f.node_aliases = {w40, w40};
+    f.organization = w66;
+    f.bang_path = std::string(256, 'B');
+    f.smail_path = std::string(256, 'M');
+    f.hosts = {Host{
+        .name = w40, .full_name = w40, .flags = -1, .salt = -1, .aliases = {w40, w40, w40}, .sends = {w40, w40, w40}}};
+    f.editor = w66;
+    f.names = {w36, w36};
+    f.modem_init = std::string(long_text_size, '\x01');
+    f.modem_end = std::string(long_text_size, '\xff');
+    f.dial_prefix = w66;
+    f.dial_suffix = w66;
+    f.fido_aliases = {FidoAlias{.from = w36, .to = w36, .note = w66, .address = lowest},
+                      FidoAlias{.from = w36, .to = w36, .note = w66, .address = highest}};
+    // Lines of 254 bytes and of 300, which makes a piece of 255 bytes and one
+    // of the rest, and a piece of 255 bytes without a newline.
+    f.forwards = {Forward{.name = w36, .addresses = {std::string(254, 'a'), std::string(300, 'b')}, .address_count = 3},
+                  Forward{.name = w36, .address_count = -32768},
+                  Forward{.name = w36, .address_bytes = std::string(255, 'c') + "d\n", .address_count = 2}};
+    f.gateway_on = 1;
+    f.gateway_text = w36;
+    f.debug_path = w66;
+    f.log_path = w66;
+    f.signature_path = w66;
+    f.mail_path = w66;
+    f.files_path = w66;
+    f.attaches = {w66, w66};
+    f.spool_path = w66;
+    f.save_path = w66;
+    f.save_flags = -1;
+    f.orphans_path = w66;
+    f.orphans_flags = -1;
+    f.bbs_files_path = w66;
+    f.arc_flags = -1;
+    f.expires = {Expire{.target = w66, .days = -32768, .keep = 32767}, Expire{.target = w66, .days = 32767}};
+    f.texts = {GroupList{.name = w66, .groups = {w40, w40, w40, w40, w40}}, GroupList{.name = w66, .groups = {w40}},
+               GroupList{.name = w66, .group_count = -32768}};
+    f.fidos = {GroupList{.name = w66, .groups = {w40, w40, w40, w40}}};
+    f.trash = {w40, w40, w40, w40};
+    return f;
+}
+
 TEST(Damage, ListingDoesNotDependOnTheWriteBuffer)
 {
-    // The smallest buffer, one byte more, and sizes that end it inside lists
-    // of names and of address pieces.
-    const std::vector<std::uint8_t> bytes = rich_file().build().bytes;
-    const Listed reference = list_bytes(bytes);
-    for (std::size_t capacity = TextWriter::largest_reservation; capacity <= 2000; capacity += 37) {
+    // Every buffer from the smallest to one that holds the whole listing,
+    // so that some buffer ends right behind each room that is reserved.
+    for (const CompiledFile& file : {rich_file(), widest_file()}) {
+        const std::vector<std::uint8_t> bytes = file.build().bytes;
+        const Listed reference = list_bytes(bytes);
+        ASSERT_EQ(reference.result.outcome, Outcome::listed);
         MemorySource source(bytes);
         const CompiledHeader header = *read_header(source);
-        ByteStream stream(source, bytes.size());
-        stream.seek(header_size);
-        const std::string text =
-            written_by([&](TextWriter& out) { list_file(stream, "TEST.SYS", header, out); }, capacity);
-        EXPECT_EQ(text, reference.text) << capacity;
+        for (std::size_t capacity = TextWriter::largest_reservation; capacity <= reference.text.size(); ++capacity) {
+            // A small read buffer, which costs less to make for each run.
+            ByteStream stream(source, bytes.size(), 4096);
+            stream.seek(header_size);
+            const std::string text =
+                written_by([&](TextWriter& out) { list_file(stream, "TEST.SYS", header, out); }, capacity);
+            ASSERT_EQ(text, reference.text) << capacity;
+        }
     }
 }
 

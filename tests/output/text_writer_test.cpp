@@ -82,5 +82,42 @@ TEST(TextWriter, AFailedWriteStaysFailedAndNothingIsWrittenAfterIt)
     EXPECT_EQ(sink.text(), "first");
 }
 
+TEST(OutputCursorDeathTest, AWritePastItsRoomStopsTheProgramNamingThePlace)
+{
+#if GTEST_HAS_DEATH_TEST
+    StringSink sink;
+    TextWriter out(sink);
+    // Rooms counted one byte short: a plain one, and a part of a list's.
+    const auto plain = [&out] {
+        OutputCursor cursor = out.reserve(3);
+        cursor.put("four");
+        out.commit(cursor);
+    };
+    const int plain_line = __LINE__ - 4;
+    const auto part = [&out] {
+        OutputCursor cursor = out.reserve_parts(2, 3);
+        OutputCursor first = cursor.part(3);
+        first.put_decimal(12);
+        cursor.keep(first);
+        out.commit(cursor);
+    };
+    const int part_line = __LINE__ - 6;
+    if constexpr (check_every_write) {
+        EXPECT_DEATH(plain(), "^cfgshow: internal error: a write of 4 bytes with 3 left of the room reserved at "
+                              ".*text_writer_test\\.cpp:" +
+                                  std::to_string(plain_line) + "\n$");
+        EXPECT_DEATH(part(), "^cfgshow: internal error: a write of 16 bytes with 3 left of the room reserved at "
+                             ".*text_writer_test\\.cpp:" +
+                                 std::to_string(part_line) + "\n$");
+    } else {
+        // An optimised build finds the room overrun when it is committed,
+        // and names no place.
+        EXPECT_DEATH(plain(), "^cfgshow: internal error: a write of 1 byte with 0 left of the room reserved\n$");
+    }
+#else
+    GTEST_SKIP() << "this build cannot run a death test: it has no process to stop apart from the test's own";
+#endif
+}
+
 } // namespace
 } // namespace cfgshow::test
