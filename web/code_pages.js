@@ -25,6 +25,8 @@
 //
 // Each call decodes its bytes alone: a UTF-8 character cut in two shows as
 // its bytes, so hand over whole lines (no UTF-8 character holds a newline).
+// A byte shows as at most four UTF-16 code units (⟨81⟩, or ⟨U+0085⟩ for two
+// bytes), so a line's text is at most four times as long as its bytes.
 
 'use strict';
 

@@ -75,7 +75,8 @@ try {
     assert.equal(await page.$eval('#code-page', (select) => select.value), 'cp437', 'CP437 is chosen first');
 
     for (const { id } of codePages) {
-        const shown = await page.evaluate((bytes, code_page) => shownText(Uint8Array.from(bytes), code_page), [...sample], id);
+        const shown = await page.evaluate(
+            (bytes, code_page) => shownText(Uint8Array.from(bytes), code_page), [...sample], id);
         assert.equal(shown, shownText(sample, id), `chromium shows the sample in ${id} as node does`);
     }
 
@@ -84,7 +85,8 @@ try {
     for (const [id, title_line] of Object.entries(title_lines)) {
         await page.select('#code-page', id);
         const text = await page.$eval('section.file .listing', (listing) => listing.textContent);
-        assert.ok(text.includes(`${title_line} between UUCP and FidoNet\n`), `the title in ${id}: ${text.slice(0, 200)}`);
+        const title = `${title_line} between UUCP and FidoNet\n`;
+        assert.ok(text.includes(title), `the title in ${id}: ${text.slice(0, 200)}`);
     }
     await (await page.$('section.file')).screenshot({ path: join(work_dir, 'code-pages.png') });
     assert.deepEqual(errors, [], 'the page raised no error');

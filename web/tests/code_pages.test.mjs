@@ -142,6 +142,22 @@ test('UTF-8 shows each byte of an invalid sequence as its value', () => {
     }
 });
 
+test('no byte shows as more than four code units', () => {
+    // Bytes of every kind: ASCII, C1 controls and invisible characters in
+    // UTF-8 (two and three bytes), invalid sequences, and random bytes.
+    const kinds = [
+        new TextEncoder().encode('a\x85\u00ad\u202e\u{e0041}\u{10ffff}'),
+        Uint8Array.of(0x80, 0xc2, 0xe2, 0x80, 0xf4, 0x8f, 0xbf),
+        Uint8Array.from({ length: 4096 }, (_, index) => (index * 2654435761) >>> 24),
+    ];
+    for (const { id } of offered) {
+        for (const bytes of kinds) {
+            const start = Buffer.from(bytes.subarray(0, 16)).toString('hex');
+            assert.ok(shownText(bytes, id).length <= 4 * bytes.length, `${id}: ${start}`);
+        }
+    }
+});
+
 test('a long text is shown whole, invalid or not', () => {
     const line = new TextEncoder().encode('Forward f\t1:2/3 \u202e Zürich \r\n');
     const lines = new Uint8Array(line.length * 20000);
