@@ -102,17 +102,23 @@ TEST(OutputCursorDeathTest, AWritePastItsRoomStopsTheProgramNamingThePlace)
         out.commit(cursor);
     };
     const int part_line = __LINE__ - 6;
+    // The line ends there, with a carriage return before the newline where
+    // the standard error is a Windows text stream; the C library may write
+    // more of its own after it as it aborts.
+    const std::string line_end = "\r?\n";
     if constexpr (check_every_write) {
         EXPECT_DEATH(plain(), "^cfgshow: internal error: a write of 4 bytes with 3 left of the room reserved at "
                               ".*text_writer_test\\.cpp:" +
-                                  std::to_string(plain_line) + "\n$");
+                                  std::to_string(plain_line) + line_end);
         EXPECT_DEATH(part(), "^cfgshow: internal error: a write of 16 bytes with 3 left of the room reserved at "
                              ".*text_writer_test\\.cpp:" +
-                                 std::to_string(part_line) + "\n$");
+                                 std::to_string(part_line) + line_end);
     } else {
         // An optimised build finds the room overrun when it is committed,
         // and names no place.
-        EXPECT_DEATH(plain(), "^cfgshow: internal error: a write of 1 byte with 0 left of the room reserved\n$");
+        EXPECT_DEATH(plain(),
+                     std::string("^cfgshow: internal error: a write of 1 byte with 0 left of the room reserved") +
+                         line_end);
     }
 #else
     GTEST_SKIP() << "this build cannot run a death test: it has no process to stop apart from the test's own";
