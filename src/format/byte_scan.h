@@ -3,16 +3,17 @@
 // The scans that listing a file spends most of its time in: the end of the
 // text of a field, the end of an address piece (with a copy of it on the
 // way), and the path form of a text.
-// On x86-64 they look at 16 bytes at a time with SSE2, which every x86-64
-// processor has; every other system takes the portable code, which the tests
-// run on x86-64 as well. This is the one place that chooses.
+// On x86-64, Linux and Windows alike, they look at 16 bytes at a time with
+// SSE2, which every x86-64 processor has; every other system takes the
+// portable code, which the tests run on x86-64 as well. This is the one place
+// that chooses.
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-#if defined(__x86_64__) && defined(__SSE2__) && !defined(_WIN32)
+#if defined(__x86_64__) && defined(__SSE2__)
 // NOLINTNEXTLINE(cppcoreguidelines-macro-usage): chooses code, not a constant
 #define CFGSHOW_SSE2_SCANS 1
 #include <emmintrin.h>
