@@ -58,9 +58,9 @@ std::size_t banner_size()
 // One file run through the program's loop: what it wrote, the listing on
 // standard output and, on standard error, the banner and the diagnostics;
 // and its exit status.
-class Listed {
+class FileRun {
 public:
-    Listed(std::span<const std::uint8_t> bytes, const char* name) : banner_size_(banner_size())
+    FileRun(std::span<const std::uint8_t> bytes, const char* name) : banner_size_(banner_size())
     {
         TextWriter out(listing_);
         TextWriter err(error_);
@@ -86,7 +86,7 @@ private:
 
 } // namespace cfgshow
 
-using cfgshow::Listed;
+using cfgshow::FileRun;
 
 extern "C" {
 
@@ -97,16 +97,16 @@ std::size_t cfgshow_input_size_limit() { return cfgshow::unseekable_input_limit 
 // Lists the `size` bytes at `bytes` as the program lists a file named `name`
 // (UTF-8). The caller reads the outcome through the functions below and
 // gives it back to cfgshow_release.
-Listed* cfgshow_list(const std::uint8_t* bytes, std::size_t size, const char* name)
+FileRun* cfgshow_list(const std::uint8_t* bytes, std::size_t size, const char* name)
 {
-    return std::make_unique<Listed>(std::span(bytes, size), name).release();
+    return std::make_unique<FileRun>(std::span(bytes, size), name).release();
 }
 
-int cfgshow_status(const Listed* listed) { return listed->status(); }
-const char* cfgshow_listing(const Listed* listed) { return listed->listing().data(); }
-std::size_t cfgshow_listing_size(const Listed* listed) { return listed->listing().size(); }
-const char* cfgshow_diagnostics(const Listed* listed) { return listed->diagnostics().data(); }
-std::size_t cfgshow_diagnostics_size(const Listed* listed) { return listed->diagnostics().size(); }
-void cfgshow_release(Listed* listed) { std::unique_ptr<Listed>{listed}.reset(); }
+int cfgshow_status(const FileRun* file_run) { return file_run->status(); }
+const char* cfgshow_listing(const FileRun* file_run) { return file_run->listing().data(); }
+std::size_t cfgshow_listing_size(const FileRun* file_run) { return file_run->listing().size(); }
+const char* cfgshow_diagnostics(const FileRun* file_run) { return file_run->diagnostics().data(); }
+std::size_t cfgshow_diagnostics_size(const FileRun* file_run) { return file_run->diagnostics().size(); }
+void cfgshow_release(FileRun* file_run) { std::unique_ptr<FileRun>{file_run}.reset(); }
 
 } // extern "C"

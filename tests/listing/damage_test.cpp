@@ -5,6 +5,7 @@
 // count had been the number of whole entries. list_file names the table in
 // its result and the driver reports it.
 
+#include "driver/diagnostics.h"
 #include "format/byte_stream.h"
 #include "format/read_header.h"
 #include "listing/listing_support.h"

@@ -2,12 +2,11 @@
 
 // Helpers shared by the listing tests: capture what a writer writes, run a
 // fixture-built file through the driver's checks and the listing writer in
-// memory, and split a listing into its comment block and its statements.
+// memory (as the fuzzer does), and split a listing into its comment block and
+// its statements.
 
-#include "driver/check_file.h"
-#include "driver/diagnostics.h"
 #include "fixture/compiled_file_builder.h"
-#include "format/byte_source.h"
+#include "one_input.h"
 #include "output/text_writer.h"
 
 #include <gtest/gtest.h>
@@ -42,17 +41,9 @@ inline std::string repeated(std::string_view text, int times)
     return all;
 }
 
-struct Listed {
-    std::string text;
-    FileResult result;
-};
-
 inline Listed list_bytes(const std::vector<std::uint8_t>& bytes, std::string_view name = "TEST.SYS")
 {
-    MemorySource source(bytes);
-    Listed listed;
-    listed.text = written_by([&](TextWriter& out) { listed.result = check_and_list(source, name, out); });
-    return listed;
+    return list_in_memory(bytes, name);
 }
 
 inline Listed list_fixture(const fixture::CompiledFile& file, std::string_view name = "TEST.SYS")
