@@ -2,6 +2,7 @@
 
 #include "driver/diagnostics.h"
 #include "format/byte_source.h"
+#include "output/string_sink.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,7 @@
 #include "one_run.h"
 
 #include "driver/run.h"
+#include "output/string_sink.h"
 #include "output/text_writer.h"
 
 #include <algorithm>

@@ -7,6 +7,7 @@
 #include "driver/banner.h"
 #include "driver/input_file.h"
 #include "driver/run.h"
+#include "output/string_sink.h"
 #include "output/text_writer.h"
 
 #include <algorithm>

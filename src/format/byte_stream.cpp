@@ -1,5 +1,7 @@
 #include "format/byte_stream.h"
 
+#include "format/uninitialized_buffer.h"
+
 #include <algorithm>
 #include <cstring>
 

@@ -1,5 +1,7 @@
 #include "output/text_writer.h"
 
+#include "format/uninitialized_buffer.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>

@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <string>
 #include <string_view>
 #include <type_traits>
 
@@ -30,20 +29,6 @@ public:
     // Writes all of `text`; returns 0, or the system's error number when it
     // could not.
     virtual int write(std::string_view text) = 0;
-};
-
-// Collects everything written, for tests and the fuzzer.
-class StringSink final : public OutputSink {
-public:
-    int write(std::string_view text) override
-    {
-        text_.append(text);
-        return 0;
-    }
-    [[nodiscard]] const std::string& text() const { return text_; }
-
-private:
-    std::string text_;
 };
 
 // Whether a cursor checks each of its writes against its room: in debug

@@ -5,6 +5,7 @@
 #include "driver/diagnostics.h"
 #include "driver/outcome.h"
 #include "driver/outcome_files.h"
+#include "output/string_sink.h"
 
 #include <gtest/gtest.h>
 

@@ -10,6 +10,7 @@
 #include "fixture/compiled_file_builder.h"
 #include "fixture/example_file.h"
 #include "fixture/fake_files.h"
+#include "output/string_sink.h"
 
 #include <gtest/gtest.h>
 

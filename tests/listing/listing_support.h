@@ -7,6 +7,7 @@
 
 #include "fixture/compiled_file_builder.h"
 #include "one_input.h"
+#include "output/string_sink.h"
 #include "output/text_writer.h"
 
 #include <gtest/gtest.h>

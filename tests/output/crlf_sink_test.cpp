@@ -3,6 +3,7 @@
 
 #include "listing/listing_support.h"
 #include "output/crlf_sink.h"
+#include "output/string_sink.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // How a file's name is shown, in the listing and in the diagnostics.
 
 #include "output/escapes.h"
+#include "output/string_sink.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // The writer every listing goes through: its numbers, and what it does once
 // its sink fails.
 
+#include "output/string_sink.h"
 #include "output/text_writer.h"
 
 #include <gtest/gtest.h>

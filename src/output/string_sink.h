@@ -1,0 +1,27 @@
+#pragma once
+
+// Output kept in memory: the web page's module holds each listing and its
+// diagnostics so, and the tests and the fuzzers theirs.
+
+#include "output/text_writer.h"
+
+#include <string>
+#include <string_view>
+
+namespace cfgshow {
+
+// Collects everything written.
+class StringSink final : public OutputSink {
+public:
+    int write(std::string_view text) override
+    {
+        text_.append(text);
+        return 0;
+    }
+    [[nodiscard]] const std::string& text() const { return text_; }
+
+private:
+    std::string text_;
+};
+
+} // namespace cfgshow
