@@ -33,12 +33,12 @@ void write_group_lists(Listing& listing, Table table, const char (&keyword_liter
         int column = 0;
         const bool groups_whole = lists.each_name(count - 1, out, name_field_size + 5,
                                                   [&column](OutputCursor& cursor, auto name, auto) {
-                                                      cursor.put_text(name);
+                                                      put_text(cursor, name);
                                                       put_group_separator(cursor, column);
                                                   }) &&
                                   lists.each_name(std::min<std::int64_t>(count, 1), out, name_field_size + 1,
                                                   [](OutputCursor& cursor, auto name, auto) {
-                                                      cursor.put_text(name);
+                                                      put_text(cursor, name);
                                                       cursor.put(' ');
                                                   });
         if (groups_whole) {
@@ -80,7 +80,7 @@ void write_news_statements(Listing& listing)
             if (index == 0) {
                 out.put("Trash \\\n\t\t");
             }
-            out.put_text(bytes);
+            put_text(out, bytes);
             if (index + 1 == total) {
                 out.put(' ');
             } else {

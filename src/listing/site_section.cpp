@@ -53,7 +53,7 @@ void write_uucp_host(TextWriter& out, const UucpHostRecord& host, InlineListRead
         const bool sends_whole =
             lists.each_name(host.send_count, out, name_field_size + 1, [](OutputCursor& cursor, auto item, auto) {
                 cursor.put(' ');
-                cursor.put_text(item);
+                put_text(cursor, item);
             });
         if (!sends_whole) {
             return;

@@ -25,6 +25,23 @@ FixedText<Width> to_path_form(FixedText<Width> text)
     return text;
 }
 
+// Writes the text of a fixed-width field of the file, to a TextWriter or to
+// an OutputCursor, by a copy of the whole field (see put_field). These
+// writers of fields, put_path and put_quoted of a field are always inlined:
+// GCC would call some of them, which costs more than it saves.
+template <typename Out, std::size_t Width>
+[[gnu::always_inline]] inline void put_text(Out& out, ByteArray<Width> field)
+{
+    out.template put_field<Width>(field.data(), text_in(field).size());
+}
+
+// The same for a text held by value.
+template <typename Out, std::size_t Width>
+[[gnu::always_inline]] inline void put_text(Out& out, const FixedText<Width>& text)
+{
+    out.template put_field<Width>(text.whole_field().data(), text.view().size());
+}
+
 // Writes a modem or dialling string with its control bytes and its bytes from
 // 0x80 up as escapes, rendering at most width - 1 bytes of the field.
 void write_escaped(TextWriter& out, std::string_view text, std::size_t width);
@@ -51,10 +68,10 @@ void put_quoted(TextWriter& out, std::string_view text);
 // Writes a text held by value in path form, turned where it is written
 // rather than in a copy of the text.
 template <std::size_t Width>
-void put_path(OutputCursor& out, const FixedText<Width>& text)
+[[gnu::always_inline]] inline void put_path(OutputCursor& out, const FixedText<Width>& text)
 {
     char* start = out.position();
-    out.put(text);
+    put_text(out, text);
     byte_scan::to_slashes(start, text.view().size());
 }
 
@@ -74,7 +91,7 @@ template <std::size_t Width>
 void put_quoted(OutputCursor& out, const FixedText<Width>& text)
 {
     out.put('"');
-    out.put(text);
+    put_text(out, text);
     out.put('"');
 }
 
@@ -90,10 +107,10 @@ void put_quoted(TextWriter& out, const FixedText<Width>& text)
 // Writes the text of a field between double quotes, to a TextWriter or to an
 // OutputCursor.
 template <typename Out, std::size_t Width>
-void put_quoted(Out& out, ByteArray<Width> field)
+[[gnu::always_inline]] inline void put_quoted(Out& out, ByteArray<Width> field)
 {
     out.put('"');
-    out.put_text(field);
+    put_text(out, field);
     out.put('"');
 }
 

@@ -4,8 +4,6 @@
 // in a large buffer and handed to the sink in big blocks; once the sink has
 // failed, further text is dropped and the failure stays visible to the caller.
 
-#include "format/bytes.h"
-
 #include <array>
 #include <charconv>
 #include <cstddef>
@@ -99,22 +97,14 @@ public:
         *next_++ = c;
     }
 
-    // As TextWriter::put_text: the whole field is copied, its text kept.
+    // As TextWriter::put_field. Always inlined, for the writers of fields
+    // that stand on it.
     template <std::size_t Width>
-    void put_text(ByteArray<Width> field)
+    [[gnu::always_inline]] void put_field(const void* field, std::size_t kept)
     {
         check_room(Width);
-        std::memcpy(next_, field.data(), Width);
-        next_ += text_in(field).size();
-    }
-
-    // As TextWriter::put(FixedText).
-    template <std::size_t Width>
-    void put(const FixedText<Width>& text)
-    {
-        check_room(Width);
-        std::memcpy(next_, text.whole_field().data(), Width);
-        next_ += text.view().size();
+        std::memcpy(next_, field, Width);
+        next_ += kept;
     }
 
     // The next `size` bytes of the room, for a writer that writes them in
@@ -254,27 +244,16 @@ public:
         used_ += text.size();
     }
 
-    // Writes the text of a fixed-width field of the file. The whole field is
-    // copied, a size known when compiling and so cheaper than a copy of the
-    // text's own length, and only the text is kept: what follows overwrites
-    // the rest.
+    // Writes the first `kept` bytes of a fixed-width field, at most Width.
+    // The whole field is copied, a size known when compiling and so cheaper
+    // than a copy of `kept` bytes, and only those are kept: what follows
+    // overwrites the rest.
     template <std::size_t Width>
-    void put_text(ByteArray<Width> field)
+    void put_field(const void* field, std::size_t kept)
     {
         static_assert(Width <= largest_reservation, "a field must fit the buffer whole");
         OutputCursor cursor = reserve(Width);
-        cursor.put_text(field);
-        commit(cursor);
-    }
-
-    // Writes a text held by value. Its whole field is copied, for the reason
-    // put_text copies it whole.
-    template <std::size_t Width>
-    void put(const FixedText<Width>& text)
-    {
-        static_assert(Width <= largest_reservation, "a field must fit the buffer whole");
-        OutputCursor cursor = reserve(Width);
-        cursor.put(text);
+        cursor.put_field<Width>(field, kept);
         commit(cursor);
     }
 
