@@ -1,8 +1,16 @@
 #!/bin/sh
-# Lists endless input that cannot seek, then the example, under two caps on
-# the address space, as `ulimit -v` sets them: one that holds the most such
-# input may hold, and one that does not. Under each, that input alone fails,
-# with a diagnostic that names it, and the example after it is listed whole.
+# Runs the program under caps on the address space, as `ulimit -v` sets them:
+#  - endless input that cannot seek, then the example, under a cap that holds
+#    the most such input may hold and under one that does not: that input
+#    alone fails, with a diagnostic that names it, and the example after it
+#    is listed whole;
+#  - a small compiled file through a pipe under the lower of the two, which
+#    it needs only its first block of memory for;
+#  - the example under every cap from one too low for the system to load the
+#    program up to one that lists it: no cap ends it with std::terminate or
+#    on a signal. Where each outcome begins is shown: too low to start (127,
+#    the loader's), no room for the streams (status 1 without a word), no
+#    room for the file ("not enough memory"), listed (0).
 #   memory_cap_check.sh PROGRAM EXAMPLES_DIR WORK_DIR [REASON TO SKIP, or empty]
 set -u
 if [ -n "${4:-}" ]; then
@@ -31,4 +39,47 @@ for cap in 120000 60000; do
         failed=1
     fi
 done
+
+status=0
+cat example.sys | (ulimit -v 60000 && exec "$program" /dev/stdin) >"$work/out" 2>"$work/err" || status=$?
+if [ "$status" -ne 0 ] || [ "$(grep -c '^cfgshow: ' "$work/err")" -ne 1 ] || [ ! -s "$work/out" ]; then
+    echo "under ulimit -v 60000 the example through a pipe was not listed (status $status):"
+    cat "$work/err"
+    failed=1
+fi
+
+# One run a cap, from 1 MiB up in steps of 8 KiB, until the example is listed.
+unstarted="" silent="" short="" listed=""
+cap=1024
+while [ -z "$listed" ] && [ "$cap" -le 16384 ]; do
+    status=0
+    (ulimit -v "$cap" && exec "$program" example.sys) >"$work/out" 2>"$work/err" || status=$?
+    if grep -q terminate "$work/err" || { [ "$status" -gt 1 ] && [ "$status" -ne 127 ]; }; then
+        echo "under ulimit -v $cap the run ended with status $status:"
+        cat "$work/err"
+        failed=1
+    fi
+    case $status in
+    127) unstarted=$cap ;;
+    0) listed=$cap ;;
+    1)
+        if [ ! -s "$work/err" ] && [ ! -s "$work/out" ]; then
+            silent=${silent:-$cap}
+        elif grep -q '^cfgshow: not enough memory to list EXAMPLE.SYS.$' "$work/err" && [ ! -s "$work/out" ]; then
+            short=${short:-$cap}
+        else
+            echo "under ulimit -v $cap the run failed otherwise:"
+            cat "$work/err"
+            failed=1
+        fi
+        ;;
+    esac
+    cap=$((cap + 8))
+done
+echo "caps (KiB): the highest too low to start ${unstarted:-none}; the lowest with no room for the streams" \
+    "${silent:-none}, with no room for the file ${short:-none}, that lists ${listed:-none}"
+if [ -z "$silent" ] || [ -z "$short" ] || [ -z "$listed" ]; then
+    echo "not every outcome was met on the way"
+    failed=1
+fi
 exit "$failed"

@@ -2,8 +2,10 @@
 
 #include "format/read_header.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace cfgshow {
 
@@ -34,7 +36,12 @@ FileResult check_and_list(ByteSource& source, std::string_view name, TextWriter&
     if (header->file_size > 0 && *size < static_cast<std::uint64_t>(header->file_size)) {
         return {.outcome = Outcome::file_truncated, .cut = {}};
     }
-    ByteStream stream(source, *size, read_buffer);
+    const std::size_t capacity = std::max(read_buffer, ByteStream::largest_take);
+    Buffer<std::uint8_t> buffer = buffer_or_null<std::uint8_t>(capacity);
+    if (!buffer) {
+        return {.outcome = Outcome::out_of_memory, .cut = {}};
+    }
+    ByteStream stream(source, *size, std::move(buffer), capacity);
     stream.seek(header_size);
     const CutTables cut = list_file(stream, name, *header, out);
     // After a failed read, a table it cut cannot be told from one that the
@@ -56,16 +63,19 @@ FileResult open_and_list(const OpenInput& open, const char* name, TextWriter& ou
     }
     // The tables of a file are reached by seeking, so input that cannot seek
     // is taken into memory first; its size is then the number of bytes read.
-    const auto bytes = read_whole(*file, unseekable_input_limit);
+    const WholeInput whole = read_whole(*file, unseekable_input_limit);
     const int error = file->read_error();
     file.reset();
+    if (whole.end == WholeInput::End::out_of_memory) {
+        return {.outcome = Outcome::out_of_memory, .cut = {}};
+    }
     if (error != 0) {
         return read_failed(error);
     }
-    if (!bytes) {
+    if (whole.end == WholeInput::End::too_long) {
         return {.outcome = Outcome::unseekable_too_long, .cut = {}};
     }
-    MemorySource memory(*bytes);
+    MemorySource memory(whole.view());
     return check_and_list(memory, name, out);
 }
 

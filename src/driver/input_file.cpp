@@ -1,34 +1,51 @@
 #include "driver/input_file.h"
 
+#include "format/uninitialized_buffer.h"
+
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 namespace cfgshow {
 
-std::optional<std::vector<std::uint8_t>> read_whole(InputFile& input, std::size_t limit)
+WholeInput read_whole(InputFile& input, std::size_t limit)
 {
-    static constexpr std::size_t chunk = std::size_t{1} << 16U;
+    static constexpr std::size_t first_block = std::size_t{1} << 16U;
     // One byte past the limit is enough to know it was passed. The memory is
     // had in at most two steps, never by growing the buffer bit by bit, which
     // in its last step would copy the input into a block twice its size: a
     // first block that holds a compiled file of any real size whole, and only
     // for input that fills it, one block of the whole limit. Its pages are
     // taken by the system only as the input fills them.
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(std::min(chunk, limit + 1));
-    std::size_t filled = 0;
-    while (filled <= limit) {
-        if (filled == bytes.capacity()) {
-            bytes.reserve(limit + 1);
+    WholeInput whole;
+    whole.capacity = std::min(first_block, limit + 1);
+    whole.bytes = buffer_or_null<std::uint8_t>(whole.capacity);
+    while (whole.bytes) {
+        if (whole.size == whole.capacity) {
+            if (whole.size > limit) {
+                whole.end = WholeInput::End::too_long;
+                return whole;
+            }
+            Buffer<std::uint8_t> larger = buffer_or_null<std::uint8_t>(limit + 1);
+            if (larger) {
+                std::memcpy(larger.get(), whole.bytes.get(), whole.size);
+                whole.capacity = limit + 1;
+            }
+            whole.bytes = std::move(larger);
+            continue;
         }
-        bytes.resize(filled + std::min(chunk, bytes.capacity() - filled));
-        const std::size_t got = input.read_next(std::span(bytes).subspan(filled));
+        const std::size_t asked = std::min(first_block, whole.capacity - whole.size);
+        const std::size_t got = input.read_next({whole.bytes.get() + whole.size, asked});
         if (got == 0) {
-            bytes.resize(filled);
-            return bytes;
+            whole.end = WholeInput::End::whole;
+            return whole;
         }
-        filled += got;
+        whole.size += got;
     }
-    return std::nullopt;
+    whole.end = WholeInput::End::out_of_memory;
+    whole.size = 0;
+    whole.capacity = 0;
+    return whole;
 }
 
 } // namespace cfgshow

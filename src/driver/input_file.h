@@ -5,14 +5,13 @@
 // system_windows.cpp); the tests put inputs of their own behind it.
 
 #include "format/byte_source.h"
+#include "format/uninitialized_buffer.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <span>
-#include <vector>
 
 namespace cfgshow {
 
@@ -55,11 +54,24 @@ std::size_t read_fully(std::span<std::uint8_t> into, ReadSome read_some)
 // `yes` ends the file instead of filling the memory.
 inline constexpr std::size_t unseekable_input_limit = std::size_t{64} << 20U;
 
-// All bytes of `input` up to its end or up to a read that failed, or nothing
-// when there are more than `limit`, in which case no more than limit + 1
-// bytes were read. Takes no more
-// memory than limit + 1 bytes and 64 KiB; where that cannot be had, the C++
-// library throws std::bad_alloc.
-std::optional<std::vector<std::uint8_t>> read_whole(InputFile& input, std::size_t limit);
+// What read_whole took of input that cannot seek.
+struct WholeInput {
+    enum class End : std::uint8_t {
+        whole,         // all bytes up to its end, or up to a read that failed
+        too_long,      // more than the limit: limit + 1 bytes were read
+        out_of_memory, // the memory for it could not be had, and holds none
+    };
+    End end = End::whole;
+    Buffer<std::uint8_t> bytes;
+    std::size_t size = 0;     // the bytes read
+    std::size_t capacity = 0; // the bytes of memory had for them
+
+    [[nodiscard]] std::span<const std::uint8_t> view() const { return {bytes.get(), size}; }
+};
+
+// Reads `input` whole, up to `limit` bytes. Takes no more memory than
+// limit + 1 bytes and 64 KiB, and no more than 64 KiB for input that they
+// hold.
+WholeInput read_whole(InputFile& input, std::size_t limit);
 
 } // namespace cfgshow

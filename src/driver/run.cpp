@@ -21,11 +21,12 @@ std::span<const char* const> command_line_names(int argc, const char* const* arg
 namespace {
 
 // Memory that cannot be had for one file fails that file alone, and the run
-// goes on with the next. The C++ library says so only by throwing
-// std::bad_alloc, which nothing else in the program throws or catches: it is
-// caught here, between two files, where unwinding has closed the file and
-// freed what was had for it. It comes before anything of the file is written,
-// since the listing itself takes no memory beyond its read buffer.
+// goes on with the next. The program's own files and buffers say so by value
+// (buffer_or_null); files opened in the way of the C++ library, as those of
+// the web page and of the tests are, say so by throwing std::bad_alloc, which
+// is caught here, between two files, where unwinding has closed the file and
+// freed what was had for it. Either comes before anything of the file is
+// written, since the listing itself takes no memory beyond its read buffer.
 FileResult list_named_file(const OpenInput& open, const char* name, TextWriter& out)
 {
     try {
@@ -80,16 +81,13 @@ int run_program(std::span<const char* const> names)
     // The buffers of both streams are had before the first file, so that a
     // file for which memory runs out can still be reported. Without them
     // nothing can be written, and the run fails without a word.
-    try {
-        const auto out_sink = standard_stream_sink(StandardStream::output);
-        const auto err_sink = standard_stream_sink(StandardStream::error);
-        TextWriter out(*out_sink, standard_output_block_size());
-        // Diagnostics are few, and flushed after each file.
-        TextWriter err(*err_sink, std::size_t{1} << 12U);
-        return run(names, open_system_file, out, err);
-    } catch (const std::bad_alloc&) {
+    TextWriter out(standard_stream_sink(StandardStream::output), standard_output_block_size(), std::nothrow);
+    // Diagnostics are few, and flushed after each file.
+    TextWriter err(standard_stream_sink(StandardStream::error), std::size_t{1} << 12U, std::nothrow);
+    if (!out.has_buffer() || !err.has_buffer()) {
         return 1;
     }
+    return run(names, open_system_file, out, err);
 }
 
 } // namespace cfgshow

@@ -11,19 +11,34 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 namespace cfgshow {
 
+// A base of the system's file classes, through which `new` gives null where
+// their memory cannot be had, rather than throw: they are had with
+// std::malloc, as buffer_or_null has the program's buffers, and for its
+// reason.
+class HadByMalloc {
+public:
+    // NOLINTNEXTLINE(cppcoreguidelines-no-malloc,cppcoreguidelines-owning-memory): see buffer_or_null
+    static void* operator new(std::size_t size) noexcept { return std::malloc(size); }
+    // NOLINTNEXTLINE(cppcoreguidelines-no-malloc,cppcoreguidelines-owning-memory): see buffer_or_null
+    static void operator delete(void* memory) noexcept { std::free(memory); }
+};
+
 // Opens a named file for reading, in binary mode: no byte is translated.
-// Names are UTF-8.
+// Names are UTF-8. Where the little memory that an open file takes cannot be
+// had, the file cannot be opened, as where the system has none for it.
 std::unique_ptr<InputFile> open_system_file(const char* name);
 
 enum class StandardStream : std::uint8_t { output, error };
 
 // Writes to standard output or standard error in the system's text-file
-// convention for the ends of lines.
-std::unique_ptr<OutputSink> standard_stream_sink(StandardStream stream);
+// convention for the ends of lines. Each is one object of the program's
+// own, had without memory from the heap.
+OutputSink& standard_stream_sink(StandardStream stream);
 
 // The size of the blocks in which the listing is written to standard output.
 // Where it is a pipe whose buffer the system lets the program enlarge, the

@@ -23,7 +23,7 @@ static_assert(sizeof(off_t) >= sizeof(std::int64_t), "large-file support is miss
 
 namespace {
 
-class PosixFile final : public InputFile {
+class PosixFile final : public InputFile, public HadByMalloc {
 public:
     PosixFile() = default;
     PosixFile(const PosixFile&) = delete;
@@ -153,16 +153,18 @@ std::unique_ptr<InputFile> open_system_file(const char* name)
 {
     // Had before the file is opened, so that memory that cannot be had for
     // it leaves no file open.
-    auto file = std::make_unique<PosixFile>();
-    if (!file->open(name)) {
+    std::unique_ptr<PosixFile> file(new PosixFile);
+    if (!file || !file->open(name)) {
         return nullptr;
     }
     return file;
 }
 
-std::unique_ptr<OutputSink> standard_stream_sink(StandardStream stream)
+OutputSink& standard_stream_sink(StandardStream stream)
 {
-    return std::make_unique<DescriptorSink>(stream == StandardStream::output ? STDOUT_FILENO : STDERR_FILENO);
+    static DescriptorSink output(STDOUT_FILENO);
+    static DescriptorSink error(STDERR_FILENO);
+    return stream == StandardStream::output ? output : error;
 }
 
 std::size_t standard_output_block_size()

@@ -1,13 +1,14 @@
 // The program's files and standard streams on Windows.
 
 #include "driver/system.h"
+#include "format/uninitialized_buffer.h"
 #include "output/crlf_sink.h"
 
 #include <windows.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <string>
+#include <memory>
 
 namespace cfgshow {
 
@@ -16,15 +17,16 @@ namespace {
 // One call of ReadFile or WriteFile moves at most this many bytes.
 constexpr std::size_t largest_transfer = std::size_t{1} << 30U;
 
-std::wstring wide_from_utf8(const char* text)
+// A name in UTF-16 and ended by a NUL, or null where its memory cannot be
+// had; one that cannot be converted is empty, and opens no file.
+Buffer<wchar_t> wide_from_utf8(const char* text)
 {
     const int length = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
-    if (length <= 0) {
-        return {};
+    Buffer<wchar_t> wide = buffer_or_null<wchar_t>(length > 0 ? static_cast<std::size_t>(length) : 1);
+    if (wide) {
+        wide[0] = L'\0';
+        MultiByteToWideChar(CP_UTF8, 0, text, -1, wide.get(), length);
     }
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text, -1, wide.data(), length);
-    wide.pop_back(); // the NUL that ends it
     return wide;
 }
 
@@ -44,7 +46,7 @@ int error_number(DWORD error)
     }
 }
 
-class WindowsFile final : public InputFile {
+class WindowsFile final : public InputFile, public HadByMalloc {
 public:
     WindowsFile() = default;
     WindowsFile(const WindowsFile&) = delete;
@@ -61,10 +63,10 @@ public:
     // Opens the file of a name in UTF-16 for reading; false when it cannot be
     // opened. A directory cannot be opened as a file here, unlike on POSIX
     // systems.
-    bool open(const std::wstring& name)
+    bool open(const wchar_t* name)
     {
-        handle_ = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        handle_ = CreateFileW(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle_ == INVALID_HANDLE_VALUE) {
             return false;
         }
@@ -164,17 +166,19 @@ std::unique_ptr<InputFile> open_system_file(const char* name)
 {
     // Had before the file is opened, so that memory that cannot be had for
     // it leaves no file open.
-    auto file = std::make_unique<WindowsFile>();
-    if (!file->open(wide_from_utf8(name))) {
+    std::unique_ptr<WindowsFile> file(new WindowsFile);
+    const Buffer<wchar_t> wide = wide_from_utf8(name);
+    if (!file || !wide || !file->open(wide.get())) {
         return nullptr;
     }
     return file;
 }
 
-std::unique_ptr<OutputSink> standard_stream_sink(StandardStream stream)
+OutputSink& standard_stream_sink(StandardStream stream)
 {
-    return std::make_unique<WindowsStream>(
-        GetStdHandle(stream == StandardStream::output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE));
+    static WindowsStream output(GetStdHandle(STD_OUTPUT_HANDLE));
+    static WindowsStream error(GetStdHandle(STD_ERROR_HANDLE));
+    return stream == StandardStream::output ? output : error;
 }
 
 std::size_t standard_output_block_size() { return TextWriter::default_capacity; }

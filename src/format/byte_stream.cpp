@@ -4,14 +4,21 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace cfgshow {
 
 ByteStream::ByteStream(ByteSource& source, std::uint64_t size, std::size_t capacity)
+    : ByteStream(source, size, uninitialized_buffer<std::uint8_t>(std::max(capacity, largest_take)),
+                 std::max(capacity, largest_take))
+{
+}
+
+ByteStream::ByteStream(ByteSource& source, std::uint64_t size, Buffer<std::uint8_t> buffer, std::size_t capacity)
     : source_(source),
       size_(size),
-      capacity_(std::max(capacity, largest_take)),
-      buffer_(uninitialized_buffer<std::uint8_t>(capacity_))
+      capacity_(capacity),
+      buffer_(std::move(buffer))
 {
 }
 

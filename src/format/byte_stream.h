@@ -7,6 +7,7 @@
 
 #include "format/byte_source.h"
 #include "format/bytes.h"
+#include "format/uninitialized_buffer.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -26,6 +27,9 @@ public:
 
     // `size` is the size of the data as measured when the file was checked.
     ByteStream(ByteSource& source, std::uint64_t size, std::size_t capacity = default_capacity);
+    // Reads through a buffer of `capacity` bytes, at least largest_take,
+    // that the caller had.
+    ByteStream(ByteSource& source, std::uint64_t size, Buffer<std::uint8_t> buffer, std::size_t capacity);
 
     // Moves to an absolute offset; an offset at or past the end leaves
     // nothing to take.
@@ -87,7 +91,7 @@ private:
     ByteSource& source_;
     std::uint64_t size_;
     std::size_t capacity_;
-    std::unique_ptr<std::uint8_t[]> buffer_;
+    Buffer<std::uint8_t> buffer_;
     std::uint64_t window_offset_ = 0; // file offset of buffer_[0]
     std::size_t next_ = 0;            // index of the next byte to take
     std::size_t filled_ = 0;          // bytes of buffer_ that hold data

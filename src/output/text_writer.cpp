@@ -17,6 +17,13 @@ TextWriter::TextWriter(OutputSink& sink, std::size_t capacity)
 {
 }
 
+TextWriter::TextWriter(OutputSink& sink, std::size_t capacity, std::nothrow_t /*unused*/)
+    : sink_(sink),
+      capacity_(std::max(capacity, largest_reservation)),
+      buffer_(buffer_or_null<char>(capacity_ + overrun_slack()))
+{
+}
+
 bool TextWriter::flush()
 {
     if (used_ != 0 && error_ == 0) {

@@ -4,12 +4,15 @@
 // in a large buffer and handed to the sink in big blocks; once the sink has
 // failed, further text is dropped and the failure stays visible to the caller.
 
+#include "format/uninitialized_buffer.h"
+
 #include <array>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string_view>
 #include <type_traits>
 
@@ -228,6 +231,10 @@ public:
     static constexpr std::size_t largest_reservation = 512;
 
     explicit TextWriter(OutputSink& sink, std::size_t capacity = default_capacity);
+    // As above, but where its buffer cannot be had the writer has none, and
+    // says so by has_buffer(), rather than throw (see buffer_or_null); one
+    // without a buffer must not be written to.
+    TextWriter(OutputSink& sink, std::size_t capacity, std::nothrow_t /*unused*/);
     TextWriter(const TextWriter&) = delete;
     TextWriter& operator=(const TextWriter&) = delete;
     TextWriter(TextWriter&&) = delete;
@@ -305,6 +312,8 @@ public:
 
     [[nodiscard]] std::size_t capacity() const { return capacity_; }
 
+    [[nodiscard]] bool has_buffer() const { return buffer_ != nullptr; }
+
     void put(char c)
     {
         if (used_ == capacity_) {
@@ -352,7 +361,7 @@ private:
 
     OutputSink& sink_;
     std::size_t capacity_;
-    std::unique_ptr<char[]> buffer_;
+    Buffer<char> buffer_;
     std::size_t used_ = 0;
     int error_ = 0;
 };

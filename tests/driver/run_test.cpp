@@ -18,6 +18,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <span>
 #include <string>
@@ -256,21 +257,63 @@ TEST(Run, FileForWhichMemoryRunsOutFailsOnItsOwnAndIsClosed)
     EXPECT_EQ(open, 0);
 }
 
-TEST(ReadWhole, HasItsMemoryOnceForTheWholeLimitAndNeverMore)
+TEST(ReadWhole, HasOneBlockForInputItHoldsAndOneOfTheWholeLimitForLonger)
 {
-    // Input longer than the first block gets one block of the limit, not one
-    // that grew past it on the way.
+    // Input that the first block of 64 KiB holds gets that block and no
+    // other; longer input one block of the limit, not one that grew past it
+    // on the way.
+    const std::size_t first_block = std::size_t{1} << 16U;
     const std::size_t limit = 200'000;
-    for (const std::size_t size : {std::size_t{70'000}, limit}) {
-        const FakeFileSetup setup{.bytes = std::vector<std::uint8_t>(size, 'x'), .can_seek = false, .piece = 4096};
+    struct Case {
+        std::size_t size;
+        std::size_t capacity;
+    };
+    for (const Case c : {Case{0, first_block}, Case{3326, first_block}, Case{first_block - 1, first_block},
+                         Case{first_block, limit + 1}, Case{70'000, limit + 1}, Case{limit, limit + 1}}) {
+        SCOPED_TRACE(c.size);
+        const FakeFileSetup setup{.bytes = std::vector<std::uint8_t>(c.size, 'x'), .can_seek = false, .piece = 4096};
         std::vector<std::string> misuses;
         FakeFile input(setup, misuses);
-        const auto bytes = read_whole(input, limit);
+        const WholeInput whole = read_whole(input, limit);
         EXPECT_EQ(misuses, std::vector<std::string>{});
-        ASSERT_TRUE(bytes.has_value());
-        EXPECT_EQ(bytes->size(), size);
-        EXPECT_LE(bytes->capacity(), limit + 1);
+        EXPECT_EQ(whole.end, WholeInput::End::whole);
+        EXPECT_EQ(whole.size, c.size);
+        EXPECT_EQ(whole.capacity, c.capacity);
     }
+}
+
+// GCC says that AddressSanitizer is in the build by a macro, clang by a feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define CFGSHOW_TEST_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CFGSHOW_TEST_UNDER_ASAN 1
+#endif
+#endif
+
+TEST(Memory, ThatCannotBeHadFailsTheFileByValue)
+{
+#ifdef CFGSHOW_TEST_UNDER_ASAN
+    GTEST_SKIP() << "AddressSanitizer ends the program where an allocation cannot be had";
+#else
+    // More than any system can give at once.
+    const std::size_t too_much = std::numeric_limits<std::size_t>::max() - (std::size_t{1} << 16U);
+    const std::vector<std::uint8_t> bytes = valid_bytes();
+    MemorySource source(bytes);
+    StringSink sink;
+    TextWriter out(sink);
+    EXPECT_EQ(check_and_list(source, "FILE.SYS", out, too_much).outcome, Outcome::out_of_memory);
+    out.flush();
+    EXPECT_EQ(sink.text(), "");
+
+    // Input past the first block, for which the block of the limit is had.
+    const FakeFileSetup setup{.bytes = std::vector<std::uint8_t>(70'000, 'x'), .can_seek = false};
+    std::vector<std::string> misuses;
+    FakeFile input(setup, misuses);
+    const WholeInput whole = read_whole(input, too_much - 1);
+    EXPECT_EQ(whole.end, WholeInput::End::out_of_memory);
+    EXPECT_EQ(whole.bytes, nullptr);
+#endif
 }
 
 TEST(ReadWhole, TakesInputUpToItsLimitAndNoFurther)
@@ -279,14 +322,16 @@ TEST(ReadWhole, TakesInputUpToItsLimitAndNoFurther)
         const FakeFileSetup setup{.bytes = std::vector<std::uint8_t>(size, 'x'), .can_seek = false, .piece = 3};
         std::vector<std::string> misuses;
         FakeFile input(setup, misuses);
-        const auto bytes = read_whole(input, 10);
+        const WholeInput whole = read_whole(input, 10);
         EXPECT_EQ(misuses, std::vector<std::string>{});
         SCOPED_TRACE(size);
         if (size <= 10) {
-            ASSERT_TRUE(bytes.has_value());
-            EXPECT_EQ(*bytes, std::vector<std::uint8_t>(size, 'x'));
+            ASSERT_EQ(whole.end, WholeInput::End::whole);
+            EXPECT_EQ(std::vector<std::uint8_t>(whole.view().begin(), whole.view().end()),
+                      std::vector<std::uint8_t>(size, 'x'));
         } else {
-            EXPECT_FALSE(bytes.has_value());
+            EXPECT_EQ(whole.end, WholeInput::End::too_long);
+            EXPECT_EQ(whole.size, 11U);
         }
     }
 }

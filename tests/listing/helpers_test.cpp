@@ -64,8 +64,10 @@ TEST(WriteEscaped, WidthBoundsTheRenderedBytes)
         write_escaped(out, "AB", 4);
         out.put('|');
         write_escaped(out, "\r\r\r\r", 3);
+        out.put('|');
+        write_escaped(out, "AB", 0);
     });
-    EXPECT_EQ(written, "ABC|AB|\\r\\r");
+    EXPECT_EQ(written, "ABC|AB|\\r\\r|");
 }
 
 TEST(ToPathForm, ReplacesEveryBackslashAndNothingElse)
