@@ -1,8 +1,9 @@
 #pragma once
 
-// Where the bytes of a compiled file come from: an open file for the program,
-// a block of memory for the tests and the fuzzer. Everything above this layer
-// is shared by both.
+// Where the bytes of a compiled file come from: an open file that can seek,
+// or a block of memory, which holds input that cannot seek (a pipe, read
+// whole first), the file that the web page is handed, and the files of the
+// tests and the fuzzer. Everything above this layer is shared by all.
 
 #include <cstddef>
 #include <cstdint>

@@ -5,6 +5,7 @@
 #include "driver/input_file.h"
 #include "driver/outcome_files.h"
 #include "driver/program_runner.h"
+#include "driver/report_support.h"
 #include "driver/run.h"
 #include "fixture/compiled_file_builder.h"
 #include "fixture/example_file.h"
@@ -16,14 +17,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <regex>
 
 namespace cfgshow::test {
 namespace {
-
-const std::string banner_pattern =
-    "cfgshow: version " CFGSHOW_VERSION_PATTERN " released, compiled [A-Z][a-z]{2} [ 0-9]\\d \\d{4} at "
-    "\\d{2}:\\d{2}:\\d{2}\n[^\n]+\n[^\n]+\n\n";
 
 std::string current_test_name()
 {
@@ -59,13 +55,9 @@ protected:
         return name;
     }
 
-    // The banner is the same on every run; the rest is what the test is about.
-    static std::string after_banner(const std::string& err)
-    {
-        std::smatch match;
-        EXPECT_TRUE(std::regex_search(err, match, std::regex("^" + in_text_convention(banner_pattern)))) << err;
-        return err.substr(static_cast<std::size_t>(match.length(0)));
-    }
+    // The end of a line of the banner, which is the same on every run; the
+    // rest is what the test is about.
+    const std::string newline = in_text_convention("\n");
 };
 
 TEST_F(Cli, NoArgumentsWritesBannerAndUsageToStandardErrorAndFails)
@@ -73,8 +65,8 @@ TEST_F(Cli, NoArgumentsWritesBannerAndUsageToStandardErrorAndFails)
     const ProgramRun run = run_program({}, dir);
     EXPECT_EQ(run.exit_status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(after_banner(run.err), in_text_convention("Cfgshow: the KESTAL Control File De-Compiler\n\n"
-                                                        "usage: cfgshow [compiled control files...]\n\n"));
+    EXPECT_EQ(after_banner(run.err, newline), in_text_convention("Cfgshow: the KESTAL Control File De-Compiler\n\n"
+                                                                 "usage: cfgshow [compiled control files...]\n\n"));
 }
 
 TEST_F(Cli, EachFailedCheckHasItsOwnDiagnosticAndTheRunGoesOn)
@@ -93,11 +85,12 @@ TEST_F(Cli, EachFailedCheckHasItsOwnDiagnosticAndTheRunGoesOn)
 
     const ProgramRun run =
         run_program({"missing.sys", "short.sys", "rev6.sys", "high.sys", "long.sys", "good.sys"}, dir);
-    EXPECT_EQ(after_banner(run.err), in_text_convention("cfgshow: unable to fopen MISSING.SYS\n"
-                                                        "cfgshow: SHORT.SYS sys header is truncated.\n"
-                                                        "cfgshow: REV6.SYS is not a revision 7 kestal.sys file.\n"
-                                                        "cfgshow: HIGH.SYS is not a revision 7 kestal.sys file.\n"
-                                                        "cfgshow: LONG.SYS has been truncated.\n"));
+    EXPECT_EQ(after_banner(run.err, newline),
+              in_text_convention("cfgshow: unable to fopen MISSING.SYS\n"
+                                 "cfgshow: SHORT.SYS sys header is truncated.\n"
+                                 "cfgshow: REV6.SYS is not a revision 7 kestal.sys file.\n"
+                                 "cfgshow: HIGH.SYS is not a revision 7 kestal.sys file.\n"
+                                 "cfgshow: LONG.SYS has been truncated.\n"));
     // Only the valid file reaches standard output, and one failure anywhere
     // fails the run even though the last file was listed.
     EXPECT_EQ(run.out.rfind(in_text_convention("#\n# GOOD.SYS is a revision 7 kestal.sys file.\n"), 0), 0U) << run.out;
@@ -115,7 +108,7 @@ TEST_F(Cli, FilesAreOpenedByTheNameAsGivenAndShownUpperCased)
     valid_file("other.sys", "second");
     const ProgramRun run = run_program({mixed, "other.sys", mixed}, dir);
     EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(after_banner(run.err), "");
+    EXPECT_EQ(after_banner(run.err, newline), "");
 
     // Three whole listings one after the other; a name given twice is listed twice.
     const std::string first = in_text_convention("#\n# MIXED-CASE_1 \xC3\xA9 \xCE\xA9\xD0\xBC\xD0\xB5\xD0\xB3\xD0\xB0 "
@@ -149,7 +142,7 @@ TEST_F(Cli, NamesWithControlBytesForgeNoLineAndSendNoCommandToTheTerminal)
                                   "b\xC2\x9B\xFF.sys";
     const ProgramRun run = run_program({forged, forged + ".short", colour, reordered}, dir);
 
-    EXPECT_EQ(after_banner(run.err),
+    EXPECT_EQ(after_banner(run.err, newline),
               in_text_convention("cfgshow: N\\nSYSTEM\\t\\tEVIL\\n#.SYS.SHORT sys header is truncated.\n"
                                  "cfgshow: unable to fopen \\x1B[31MGONE.SYS\n"
                                  "cfgshow: unable to fopen A\\xE2\\x80\\xAEB\\xC2\\x9B\\xFF.SYS\n"));
@@ -176,16 +169,16 @@ TEST_F(Cli, ArgumentsThatNameNoReadableFileGetOneDiagnosticEach)
 #ifdef _WIN32
     // A directory cannot be opened as a file on Windows; NUL reads as empty.
     const ProgramRun run = run_program({"folder", "", "NUL", "good.sys"}, dir);
-    EXPECT_EQ(after_banner(run.err), in_text_convention("cfgshow: unable to fopen FOLDER\n"
-                                                        "cfgshow: unable to fopen \n"
-                                                        "cfgshow: NUL sys header is truncated.\n"));
+    EXPECT_EQ(after_banner(run.err, newline), in_text_convention("cfgshow: unable to fopen FOLDER\n"
+                                                                 "cfgshow: unable to fopen \n"
+                                                                 "cfgshow: NUL sys header is truncated.\n"));
 #else
     // A directory opens on POSIX systems, but cannot be read.
     const ProgramRun run = run_program({"folder", "", "/dev/null", "good.sys"}, dir);
-    EXPECT_EQ(after_banner(run.err), "cfgshow: error reading FOLDER: " + std::string(std::strerror(EISDIR)) +
-                                         ".\n"
-                                         "cfgshow: unable to fopen \n"
-                                         "cfgshow: /DEV/NULL sys header is truncated.\n");
+    EXPECT_EQ(after_banner(run.err, newline), "cfgshow: error reading FOLDER: " + std::string(std::strerror(EISDIR)) +
+                                                  ".\n"
+                                                  "cfgshow: unable to fopen \n"
+                                                  "cfgshow: /DEV/NULL sys header is truncated.\n");
 #endif
     EXPECT_EQ(run.out.rfind(in_text_convention("#\n# GOOD.SYS is"), 0), 0U);
     EXPECT_EQ(run.exit_status, 1);
@@ -198,7 +191,7 @@ TEST_F(Cli, FailedReadIsNamedWithTheSystemsReasonAndTheRunGoesOn)
 #else
     valid_file("good.sys");
     const ProgramRun run = run_program({"/proc/self/mem", "good.sys"}, dir);
-    EXPECT_EQ(after_banner(run.err),
+    EXPECT_EQ(after_banner(run.err, newline),
               "cfgshow: error reading /PROC/SELF/MEM: " + std::string(std::strerror(EIO)) + ".\n");
     EXPECT_EQ(run.out, run_program({"good.sys"}, dir).out);
     EXPECT_EQ(run.exit_status, 1);
@@ -215,7 +208,7 @@ TEST_F(Cli, FileOfTwoGibibytesOrMoreIsNotTakenForATruncatedOne)
     std::filesystem::resize_file(dir / "huge.sys", std::uintmax_t{3} << 30U);
 
     const ProgramRun run = run_program({"huge.sys"}, dir);
-    EXPECT_EQ(after_banner(run.err), "");
+    EXPECT_EQ(after_banner(run.err, newline), "");
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_NE(run.out.find(in_text_convention("# Filesize = 2147483647 bytes.\n")), std::string::npos);
 }
@@ -228,7 +221,7 @@ TEST_F(Cli, TableRunningPastTheEndIsListedUpToItsLastWholeEntryAndFailsTheRun)
     write_file(dir / "cut.sys", file.build().bytes);
 
     const ProgramRun run = run_program({"cut.sys"}, dir);
-    EXPECT_EQ(after_banner(run.err),
+    EXPECT_EQ(after_banner(run.err, newline),
               in_text_convention("cfgshow: CUT.SYS: the Aka table runs past the end of the file.\n"));
     EXPECT_NE(run.out.find(in_text_convention("Node\t\t0:0/0\nAka\t\t1:2/3\n\n")), std::string::npos);
     EXPECT_TRUE(run.out.ends_with(in_text_convention("Histcycle 0\n\n\n\n")));
@@ -267,7 +260,7 @@ TEST_F(Cli, CountsThatClaimMoreThanTheFileHoldsCostNoMemory)
     valid_file("small.sys");
 
     const ProgramRun greedy = run_program({"greedy.sys"}, dir);
-    EXPECT_EQ(after_banner(greedy.err),
+    EXPECT_EQ(after_banner(greedy.err, newline),
               in_text_convention("cfgshow: GREEDY.SYS: the UucpHost table runs past the end of the file.\n"));
     EXPECT_EQ(greedy.exit_status, 1);
     EXPECT_NE(greedy.out.find(in_text_convention("UUCPHost\t\"host9\" \\\n")), std::string::npos);
@@ -287,7 +280,7 @@ TEST_F(Cli, FullDiskIsReportedAndStopsTheRun)
 #else
     valid_file("good.sys");
     const ProgramRun run = run_program({"good.sys", "good.sys"}, dir, {.stdout_path = "/dev/full"});
-    EXPECT_EQ(after_banner(run.err), "cfgshow: error writing standard output: No space left on device\n");
+    EXPECT_EQ(after_banner(run.err, newline), "cfgshow: error writing standard output: No space left on device\n");
     EXPECT_EQ(run.exit_status, 1);
 #endif
 }
@@ -301,7 +294,7 @@ TEST_F(Cli, ClosedPipeEndsTheRunQuietly)
     const ProgramRun run = run_program(std::vector<std::string>(20, "big.sys"), dir, {.stdout_pipe_bytes = 10});
 #ifdef _WIN32
     EXPECT_NE(run.exit_status, 0);
-    EXPECT_EQ(after_banner(run.err), "");
+    EXPECT_EQ(after_banner(run.err, newline), "");
 #else
     ASSERT_EQ(run.exit_status, -1) << run.err;
     EXPECT_EQ(run.signal, SIGPIPE);
@@ -328,7 +321,8 @@ TEST_F(Cli, BannerComesBeforeTheFirstListingWhereBothStreamsShareAFile)
     valid_file("good.sys");
     const ProgramRun run = run_program({"good.sys"}, dir, {.stderr_to_stdout = true});
     EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(after_banner(run.out).rfind(in_text_convention("#\n# GOOD.SYS is a revision 7"), 0), 0U) << run.out;
+    EXPECT_EQ(after_banner(run.out, newline).rfind(in_text_convention("#\n# GOOD.SYS is a revision 7"), 0), 0U)
+        << run.out;
 }
 
 TEST_F(Cli, FirstFileOpensWhenStandardInputIsClosed)
@@ -338,42 +332,44 @@ TEST_F(Cli, FirstFileOpensWhenStandardInputIsClosed)
 #else
     valid_file("good.sys");
     const ProgramRun run = run_program({"good.sys"}, dir, {.stdin_closed = true});
-    EXPECT_EQ(after_banner(run.err), "");
+    EXPECT_EQ(after_banner(run.err, newline), "");
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(run.out.rfind("#\n# GOOD.SYS is a revision 7", 0), 0U) << run.out;
 #endif
 }
 
-TEST_F(Cli, PipeIsListedAsAFileOfItsBytes)
+TEST_F(Cli, PipeIsListedAsTheFileOfItsBytes)
 {
     for (const auto& [what, outcome, bytes] : files_of_every_outcome()) {
         SCOPED_TRACE(what);
         write_file(dir / "file.sys", bytes);
+        const std::string text(bytes.begin(), bytes.end());
         const ProgramRun from_file = run_program({"file.sys"}, dir);
-        const FedPipe pipe(dir, std::string(bytes.begin(), bytes.end()));
-        const ProgramRun from_pipe = run_program({pipe.name()}, dir);
-        EXPECT_EQ(without(from_pipe.out, shown_name(pipe.name())), without(from_file.out, "FILE.SYS"));
-        EXPECT_EQ(without(from_pipe.err, shown_name(pipe.name())), without(from_file.err, "FILE.SYS"));
-        EXPECT_EQ(from_pipe.exit_status, from_file.exit_status);
-    }
-}
-
-TEST_F(Cli, StandardInputFromAPipeIsListedAsFromTheFile)
-{
-#ifdef _WIN32
-    GTEST_SKIP() << "Windows has no name for standard input";
-#else
-    for (const auto& [what, outcome, bytes] : files_of_every_outcome()) {
-        SCOPED_TRACE(what);
-        write_file(dir / "file.sys", bytes);
-        const ProgramRun redirected = run_program({"/dev/stdin"}, dir, {.stdin_path = dir / "file.sys"});
-        const ProgramRun piped =
-            run_program({"/dev/stdin"}, dir, {.stdin_bytes = std::string(bytes.begin(), bytes.end())});
-        EXPECT_EQ(piped.out, redirected.out);
-        EXPECT_EQ(piped.err, redirected.err);
-        EXPECT_EQ(piped.exit_status, redirected.exit_status);
-    }
+        struct Piped {
+            const char* how;
+            std::string shown;
+            ProgramRun run;
+        };
+        std::vector<Piped> runs;
+        {
+            const FedPipe pipe(dir, text);
+            runs.push_back({"a named pipe", shown_name(pipe.name()), run_program({pipe.name()}, dir)});
+        }
+#ifndef _WIN32
+        // Windows has no name for standard input. Redirected from the file, it
+        // is the file itself, which can seek.
+        runs.push_back(
+            {"standard input from a pipe", "/DEV/STDIN", run_program({"/dev/stdin"}, dir, {.stdin_bytes = text})});
+        runs.push_back({"standard input from the file", "/DEV/STDIN",
+                        run_program({"/dev/stdin"}, dir, {.stdin_path = dir / "file.sys"})});
 #endif
+        for (const Piped& piped : runs) {
+            SCOPED_TRACE(piped.how);
+            EXPECT_EQ(without(piped.run.out, piped.shown), without(from_file.out, "FILE.SYS"));
+            EXPECT_EQ(without(piped.run.err, piped.shown), without(from_file.err, "FILE.SYS"));
+            EXPECT_EQ(piped.run.exit_status, from_file.exit_status);
+        }
+    }
 }
 
 TEST_F(Cli, EndlessPipeEndsWithItsOwnDiagnosticAndTheRunGoesOn)
@@ -385,7 +381,7 @@ TEST_F(Cli, EndlessPipeEndsWithItsOwnDiagnosticAndTheRunGoesOn)
     }
     const FedPipe pipe(dir, endless);
     const ProgramRun run = run_program({pipe.name(), "good.sys"}, dir);
-    EXPECT_EQ(after_banner(run.err),
+    EXPECT_EQ(after_banner(run.err, newline),
               in_text_convention("cfgshow: " + shown_name(pipe.name()) + " cannot seek and is longer than 64 MiB.\n"));
     EXPECT_EQ(run.out.rfind(in_text_convention("#\n# GOOD.SYS is a revision 7"), 0), 0U);
     EXPECT_EQ(run.exit_status, 1);

@@ -5,6 +5,7 @@
 #include "driver/diagnostics.h"
 #include "driver/outcome.h"
 #include "driver/outcome_files.h"
+#include "driver/report_support.h"
 #include "output/string_sink.h"
 
 #include <gtest/gtest.h>
@@ -17,24 +18,6 @@
 
 namespace cfgshow::test {
 namespace {
-
-std::string report_of(const FileResult& result, std::string_view name)
-{
-    StringSink sink;
-    TextWriter err(sink);
-    report_result(err, name, result);
-    err.flush();
-    return sink.text();
-}
-
-CutTables cut_of(std::initializer_list<Table> tables)
-{
-    CutTables cut;
-    for (const Table table : tables) {
-        cut.set(static_cast<std::size_t>(table));
-    }
-    return cut;
-}
 
 TEST(Diagnostics, EachOutcomeHasItsOwnLine)
 {

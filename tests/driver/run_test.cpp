@@ -6,6 +6,7 @@
 #include "driver/check_file.h"
 #include "driver/input_file.h"
 #include "driver/outcome_files.h"
+#include "driver/report_support.h"
 #include "driver/run.h"
 #include "fixture/compiled_file_builder.h"
 #include "fixture/example_file.h"
@@ -89,38 +90,52 @@ RunResult run_over(FakeFiles& files, std::vector<const char*> names)
     return {.status = status, .out = out_sink.text(), .err = err_sink.text()};
 }
 
-// What follows the banner, which every run starts with.
-std::string after_banner(const std::string& err)
-{
-    const std::size_t end = err.find("\n\n");
-    EXPECT_NE(end, std::string::npos) << err;
-    EXPECT_TRUE(err.starts_with("cfgshow: version ")) << err;
-    return end == std::string::npos ? err : err.substr(end + 2);
-}
-
 std::vector<std::uint8_t> valid_bytes() { return fixture::example_file().build().bytes; }
 
-TEST(Run, FileThatCannotBeOpenedFailsTheRunOnItsOwn)
+TEST(Run, FileThatCannotBeOpenedOrSizedFailsTheRunOnItsOwn)
 {
-    FakeFiles files;
-    files.entries["good.sys"] = {.bytes = valid_bytes()};
-    const RunResult result = run_over(files, {"missing.sys", "good.sys"});
-    EXPECT_EQ(after_banner(result.err), "cfgshow: unable to fopen MISSING.SYS\n");
-    EXPECT_TRUE(result.out.starts_with("#\n# GOOD.SYS is a revision 7 kestal.sys file.\n"));
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(run_over(files, {"good.sys"}).status, 0);
+    struct Case {
+        const char* name;
+        bool exists;
+        std::string diagnostic;
+    };
+    const std::vector<Case> cases{
+        {"missing.sys", false, "cfgshow: unable to fopen MISSING.SYS\n"},
+        {"nosize.sys", true, "cfgshow: unable to fstat() NOSIZE.SYS.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeFiles files;
+        files.entries["good.sys"] = {.bytes = valid_bytes()};
+        if (c.exists) {
+            files.entries[c.name] = {.bytes = valid_bytes(), .size_known = false};
+        }
+        const RunResult alone = run_over(files, {"good.sys"});
+        const RunResult result = run_over(files, {c.name, "good.sys"});
+        EXPECT_EQ(after_banner(result.err), c.diagnostic);
+        // Nothing of the file is listed, and the next one whole.
+        EXPECT_EQ(result.out, alone.out);
+        EXPECT_TRUE(alone.out.starts_with("#\n# GOOD.SYS is a revision 7 kestal.sys file.\n")) << alone.out;
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(alone.status, 0);
+    }
 }
 
-TEST(Run, FileWhoseSizeCannotBeHadFailsTheRunOnItsOwn)
+TEST(CheckAndList, FileSizeOfZeroOrLessIsNoSizeToCheckAndTheFileIsListedWhole)
 {
-    FakeFiles files;
-    files.entries["nosize.sys"] = {.bytes = valid_bytes(), .size_known = false};
-    files.entries["good.sys"] = {.bytes = valid_bytes()};
-    const RunResult result = run_over(files, {"nosize.sys", "good.sys"});
-    EXPECT_EQ(after_banner(result.err), "cfgshow: unable to fstat() NOSIZE.SYS.\n");
-    EXPECT_TRUE(result.out.starts_with("#\n# GOOD.SYS is a revision 7 kestal.sys file.\n")) << result.out;
-    EXPECT_EQ(result.out.find("NOSIZE"), std::string::npos);
-    EXPECT_EQ(result.status, 1);
+    for (const std::int32_t file_size : {0, -1, std::numeric_limits<std::int32_t>::min()}) {
+        SCOPED_TRACE(file_size);
+        fixture::CompiledFile file = fixture::example_file();
+        file.file_size = file_size;
+        const std::vector<std::uint8_t> bytes = file.build().bytes;
+        MemorySource source(bytes);
+        StringSink sink;
+        TextWriter out(sink);
+        EXPECT_EQ(check_and_list(source, "FILE.SYS", out).outcome, Outcome::listed);
+        out.flush();
+        EXPECT_NE(sink.text().find("# Filesize = " + std::to_string(file_size) + " bytes.\n"), std::string::npos);
+        EXPECT_TRUE(sink.text().ends_with("\n\n\n\n")) << sink.text();
+    }
 }
 
 TEST(Run, BannerGoesOutBeforeTheFirstListingWhereBothStreamsShareAFile)

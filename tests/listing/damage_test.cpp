@@ -5,7 +5,7 @@
 // count had been the number of whole entries. list_file names the table in
 // its result and the driver reports it.
 
-#include "driver/diagnostics.h"
+#include "driver/report_support.h"
 #include "format/byte_stream.h"
 #include "format/read_header.h"
 #include "listing/listing_support.h"
@@ -24,15 +24,6 @@ using fixture::Forward;
 using fixture::GroupList;
 using fixture::Host;
 
-CutTables cut_of(std::initializer_list<Table> tables)
-{
-    CutTables cut;
-    for (const Table table : tables) {
-        cut.set(static_cast<std::size_t>(table));
-    }
-    return cut;
-}
-
 std::vector<std::uint8_t> cut_file(const CompiledFile& file, std::size_t length)
 {
     CompiledFile sized = file;
@@ -40,11 +31,6 @@ std::vector<std::uint8_t> cut_file(const CompiledFile& file, std::size_t length)
     std::vector<std::uint8_t> bytes = sized.build().bytes;
     bytes.resize(std::min(bytes.size(), length));
     return bytes;
-}
-
-std::string report_of(const FileResult& result, std::string_view name = "X.SYS")
-{
-    return written_by([&](TextWriter& err) { report_result(err, name, result); });
 }
 
 TEST(Damage, EntryThatDoesNotLieWholeIsNotListedAndEndsItsTable)
