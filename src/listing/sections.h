@@ -3,7 +3,7 @@
 // The sections of a listing, which list_file writes one after the other.
 
 #include "format/records.h"
-#include "listing/table_reader.h"
+#include "listing/listing.h"
 #include "output/text_writer.h"
 
 #include <string_view>

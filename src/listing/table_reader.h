@@ -1,13 +1,11 @@
 #pragma once
 
-// The table reading that the sections of a listing share. Every table is read
-// through Listing, which keeps each read inside the file and marks a table cut
-// where it runs past the end; the sections only write what they are given.
+// The reading of an entry's inline lists, which the sections of a listing
+// share: Listing (listing.h) hands a reader to the writer of each entry.
 
 #include "format/address_piece.h"
 #include "format/byte_stream.h"
 #include "format/records.h"
-#include "listing/list_file.h"
 #include "output/text_writer.h"
 
 #include <algorithm>
@@ -86,119 +84,6 @@ public:
 private:
     ByteStream& stream_;
     bool ran_out_ = false;
-};
-
-class Listing {
-public:
-    Listing(ByteStream& stream, const CompiledHeader& header, TextWriter& out)
-        : stream_(stream),
-          header_(header),
-          out_(out)
-    {
-    }
-
-    [[nodiscard]] const CompiledHeader& header() const { return header_; }
-    [[nodiscard]] TextWriter& out() const { return out_; }
-
-    // The tables that ran past the end of the file so far.
-    [[nodiscard]] const CutTables& cut() const { return cut_; }
-
-    // Lists a table of fixed-size records without inline lists, calling
-    // visit(bytes) for each record that lies whole in the file. Returns the
-    // number of those records.
-    template <std::size_t Size, typename Visit>
-    std::int32_t list_records(Table table, Visit visit)
-    {
-        return list_numbered_records<Size>(table,
-                                           [&](ByteArray<Size> bytes, std::int32_t, std::int32_t) { visit(bytes); });
-    }
-
-    // The same, calling visit(bytes, index, total), where total is the number
-    // of records that lie whole in the file.
-    template <std::size_t Size, typename Visit>
-    std::int32_t list_numbered_records(Table table, Visit visit)
-    {
-        const TableRef& ref = header_.table(table);
-        if (ref.count <= 0) {
-            return 0;
-        }
-        seek_table(ref);
-        const auto whole = static_cast<std::int32_t>(
-            std::min<std::uint64_t>(static_cast<std::uint64_t>(ref.count), stream_.remaining() / Size));
-        if (whole < ref.count) {
-            mark_cut(table);
-        }
-        for (std::int32_t index = 0; index < whole; ++index) {
-            const auto bytes = stream_.take<Size>();
-            if (!bytes) {
-                mark_cut(table);
-                return index;
-            }
-            visit(*bytes, index, whole);
-        }
-        return whole;
-    }
-
-    // Lists a table whose records are followed inline by lists, front to
-    // back, calling visit(record, lists) for each entry whose record and
-    // lists lie whole in the file; the writer reads the lists through
-    // `lists`. The first entry that does not lie whole is not listed at all,
-    // and ends the table.
-    template <std::size_t Size, typename Record, typename Visit>
-    void list_entries(Table table, Record (*decode)(ByteArray<Size>), Visit visit)
-    {
-        const TableRef& ref = header_.table(table);
-        if (ref.count <= 0) {
-            return;
-        }
-        seek_table(ref);
-        InlineListReader lists(stream_);
-        for (std::int32_t index = 0; index < ref.count; ++index) {
-            const auto bytes = stream_.take<Size>();
-            if (!bytes) {
-                mark_cut(table);
-                return;
-            }
-            const Record record = decode(*bytes);
-            if (!lists_fit(inline_list(record))) {
-                mark_cut(table);
-                return;
-            }
-            visit(record, lists);
-            if (lists.ran_out()) {
-                mark_cut(table);
-                return;
-            }
-        }
-    }
-
-private:
-    void mark_cut(Table table) { cut_.set(static_cast<std::size_t>(table)); }
-
-    // Seeks to a table with records; an offset that is negative or at or past
-    // the end of the file leaves nothing to read.
-    void seek_table(const TableRef& ref);
-
-    // Whether the list lies whole in the file from the current position on.
-    // Inline for the usual answer, which takes no reading.
-    bool lists_fit(const InlineList& list)
-    {
-        if (list.element == InlineList::Element::name_field) {
-            return static_cast<std::uint64_t>(list.count) <= stream_.remaining() / name_field_size;
-        }
-        // Each address piece takes at least one byte and at most a piece's
-        // limit, so a long enough rest of the file answers without reading.
-        return static_cast<std::uint64_t>(list.count) <= stream_.remaining() / address_piece_limit ||
-               address_pieces_fit(list.count);
-    }
-
-    // Whether `count` address pieces lie whole in the file, read to find out.
-    bool address_pieces_fit(std::int64_t count);
-
-    ByteStream& stream_;
-    const CompiledHeader& header_;
-    TextWriter& out_;
-    CutTables cut_;
 };
 
 } // namespace cfgshow
