@@ -302,8 +302,10 @@ TEST(Damage, ListingDoesNotDependOnTheReadBuffer)
     for (std::size_t length = header_size; length <= size; length += 7) {
         const std::vector<std::uint8_t> bytes = cut_file(full, length);
         const Listed reference = list_bytes(bytes);
-        for (const std::size_t capacity :
-             {std::size_t{1}, std::size_t{256}, std::size_t{257}, std::size_t{300}, std::size_t{1000}}) {
+        // The smallest buffer, one byte more, and sizes that end it inside
+        // records and lists.
+        for (const std::size_t capacity : {ByteStream::largest_take, ByteStream::largest_take + 1, std::size_t{300},
+                                           std::size_t{1000}, std::size_t{2048}}) {
             CutTables cut;
             EXPECT_EQ(list_with_capacity(bytes, capacity, cut), reference.text) << length << " " << capacity;
             EXPECT_EQ(cut, reference.result.cut) << length << " " << capacity;

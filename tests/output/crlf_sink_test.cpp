@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cfgshow::test {
@@ -45,20 +47,35 @@ TEST(CrLfSink, WritesEveryNewlineAsCarriageReturnAndNewline)
 
 TEST(CrLfSink, ConvertsWhateverTheWriterHandsOnInBlocks)
 {
-    StringSink target;
-    CrLfSink sink(target);
-    TextWriter out(sink, 1);
-    std::string text;
-    for (int i = 0; i < 1000; ++i) {
-        text += "line " + std::to_string(i) + "\n";
+    // The smallest writer hands the text on in blocks of its capacity: a
+    // block that ends right before a newline and one that ends right after
+    // one, then lines of every length up to a few blocks'.
+    class CountingSink final : public OutputSink {
+    public:
+        int write(std::string_view text) override
+        {
+            ++writes;
+            return target.write(text);
+        }
+        StringSink target;
+        int writes = 0;
+    };
+    CountingSink counting;
+    CrLfSink sink(counting);
+    TextWriter out(sink, TextWriter::largest_reservation);
+    const std::size_t block = out.capacity();
+    std::string text = std::string(block, 'a') + "\n" + std::string(block - 2, 'b') + "\n";
+    for (std::size_t length = 0; length < 3 * block; length += 7) {
+        text += std::string(length, 'c') + "\n";
     }
     out.put(text);
     out.flush();
     std::string expected;
-    for (int i = 0; i < 1000; ++i) {
-        expected += "line " + std::to_string(i) + "\r\n";
+    for (const char c : text) {
+        expected += c == '\n' ? "\r\n" : std::string(1, c);
     }
-    EXPECT_EQ(target.text(), expected);
+    EXPECT_EQ(counting.target.text(), expected);
+    EXPECT_EQ(counting.writes, static_cast<int>((text.size() + block - 1) / block));
 }
 
 TEST(CrLfSink, PassesTheErrorOfTheSinkBehindIt)

@@ -1,6 +1,7 @@
 // The writer every listing goes through: its numbers, and what it does once
 // its sink fails.
 
+#include "fixture/fake_files.h"
 #include "output/string_sink.h"
 #include "output/text_writer.h"
 
@@ -9,37 +10,11 @@
 #include <cstdint>
 #include <limits>
 #include <string>
-#include <string_view>
 
 namespace cfgshow::test {
 namespace {
 
-// A sink whose writes fail from the `failing`-th on (counted from 1), and
-// that keeps what it was given before.
-class FailingSink final : public OutputSink {
-public:
-    static constexpr int error_number = 28;
-
-    explicit FailingSink(int failing) : failing_(failing) {}
-
-    int write(std::string_view text) override
-    {
-        ++writes_;
-        if (writes_ >= failing_) {
-            return error_number;
-        }
-        text_.append(text);
-        return 0;
-    }
-
-    [[nodiscard]] int writes() const { return writes_; }
-    [[nodiscard]] const std::string& text() const { return text_; }
-
-private:
-    int failing_;
-    int writes_ = 0;
-    std::string text_;
-};
+using fixture::FailingSink;
 
 TEST(TextWriter, NumbersAreWrittenAsPrintfWritesThem)
 {
@@ -62,13 +37,15 @@ TEST(TextWriter, NumbersAreWrittenAsPrintfWritesThem)
 
 TEST(TextWriter, AFailedWriteStaysFailedAndNothingIsWrittenAfterIt)
 {
-    FailingSink sink(2);
+    constexpr int no_space = 28;
+    // The first write fits, the second does not.
+    FailingSink sink(no_space, 5);
     TextWriter out(sink, 256);
     out.put("first");
     EXPECT_TRUE(out.flush());
     out.put("second");
     EXPECT_FALSE(out.flush());
-    EXPECT_EQ(out.error(), FailingSink::error_number);
+    EXPECT_EQ(out.error(), no_space);
 
     // More text, a buffer's worth that fills and flushes by itself, and an
     // explicit flush: none of it reaches the sink, and the error stays.
@@ -78,7 +55,7 @@ TEST(TextWriter, AFailedWriteStaysFailedAndNothingIsWrittenAfterIt)
         out.put('y');
     }
     EXPECT_FALSE(out.flush());
-    EXPECT_EQ(out.error(), FailingSink::error_number);
+    EXPECT_EQ(out.error(), no_space);
     EXPECT_EQ(sink.writes(), 2);
     EXPECT_EQ(sink.text(), "first");
 }
