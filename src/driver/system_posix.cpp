@@ -5,15 +5,15 @@
 // NOLINTNEXTLINE(bugprone-reserved-identifier,cppcoreguidelines-macro-usage): the system reads this macro
 #define _FILE_OFFSET_BITS 64
 
+#include "driver/pipe_blocks.h"
 #include "driver/system.h"
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <fcntl.h>
 #include <limits>
 #include <optional>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -139,11 +139,10 @@ std::optional<std::size_t> pipe_size_limit()
     std::array<char, 24> text{};
     const ssize_t got = ::read(fd, text.data(), text.size());
     ::close(fd);
-    std::size_t limit = 0;
-    if (got <= 0 || std::from_chars(text.data(), text.data() + got, limit).ec != std::errc{}) {
+    if (got <= 0) {
         return std::nullopt;
     }
-    return limit;
+    return pipe_size_limit_of(std::string_view(text.data(), static_cast<std::size_t>(got)));
 }
 #endif
 
@@ -170,28 +169,16 @@ OutputSink& standard_stream_sink(StandardStream stream)
 std::size_t standard_output_block_size()
 {
 #ifdef F_SETPIPE_SZ
-    // A pipe of 1 MiB, Linux's usual limit, written in blocks of a quarter of
-    // it: the program goes on with the next block while the reader takes the
-    // last, and the blocks keep its memory within 2 MiB. A refusal leaves the
-    // pipe and the blocks as they are.
-    static constexpr std::size_t wanted_pipe = std::size_t{1} << 20U;
-    static constexpr std::size_t largest_block = wanted_pipe / 4;
     struct stat status {};
     if (::fstat(STDOUT_FILENO, &status) != 0 || !S_ISFIFO(status.st_mode)) {
         return TextWriter::default_capacity;
     }
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): fcntl takes its argument so
-    int pipe_size = ::fcntl(STDOUT_FILENO, F_GETPIPE_SZ);
-    const std::size_t asked = std::min(wanted_pipe, pipe_size_limit().value_or(wanted_pipe));
-    if (pipe_size >= 0 && static_cast<std::size_t>(pipe_size) < asked) {
+    const int pipe_size = ::fcntl(STDOUT_FILENO, F_GETPIPE_SZ);
+    return pipe_block_size(pipe_size, pipe_size_limit(), [](int asked) {
         // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): fcntl takes its argument so
-        const int enlarged = ::fcntl(STDOUT_FILENO, F_SETPIPE_SZ, static_cast<int>(asked));
-        pipe_size = enlarged > pipe_size ? enlarged : pipe_size;
-    }
-    if (pipe_size < 0) {
-        return TextWriter::default_capacity;
-    }
-    return std::clamp(static_cast<std::size_t>(pipe_size), TextWriter::default_capacity, largest_block);
+        return ::fcntl(STDOUT_FILENO, F_SETPIPE_SZ, asked);
+    });
 #else
     return TextWriter::default_capacity;
 #endif
