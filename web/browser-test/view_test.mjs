@@ -1,0 +1,334 @@
+// Drives the page's listing view in the system's chromium, headless, on
+// listings far longer than a browser lays out: picks each file through the
+// page's real file input, moves through its listing with End, Home, the
+// arrows, Page Down, the wheel and the scroll bar, and checks the lines on
+// screen against the native program's listing, line by line.
+//
+//   node view_test.mjs PAGE PROGRAM WORK_DIR [FILE...]
+//
+// PAGE is the built cfgshow.html, opened from disk; PROGRAM the native
+// cfgshow. Listed are the example, dense files of 64 and 256 Forward entries
+// and one of nearly 64 MiB (dense_file.mjs writes them into WORK_DIR/files,
+// the largest only when it is not there yet), then each FILE (a real file of
+// about 20 MB, say). WORK_DIR keeps the files, and a screenshot of each
+// listing's end.
+
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, openSync, closeSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { basename, dirname, join, resolve } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+
+import puppeteer from 'puppeteer-core';
+
+import { denseFile, entriesWithin } from './dense_file.mjs';
+
+const [page_path, program, work_dir, ...extra_files] = process.argv.slice(2).map((path) => resolve(path));
+const source_dir = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
+const inputs = join(work_dir, 'files');
+mkdirSync(inputs, { recursive: true });
+
+const example = readFileSync(join(source_dir, 'examples', 'example.sys'));
+const dense = [['dense-64.sys', 64], ['dense-256.sys', 256], ['dense-64mib.sys', entriesWithin(64 * 2 ** 20)]];
+writeFileSync(join(inputs, 'example.sys'), example);
+for (const [name, entries] of dense) {
+    if (!existsSync(join(inputs, name))) {
+        writeFileSync(join(inputs, name), denseFile(example, entries));
+    }
+}
+const files = [join(inputs, 'example.sys'), ...dense.map(([name]) => join(inputs, name)), ...extra_files];
+
+// The native program's listing of a file, run where the file is, by its name.
+function native(file) {
+    const listing_path = join(work_dir, `${basename(file)}.lst`);
+    const out = openSync(listing_path, 'w');
+    const run = spawnSync(program, [basename(file)], { cwd: dirname(file), stdio: ['ignore', out, 'ignore'] });
+    closeSync(out);
+    assert.equal(run.status, 0, `the program lists ${file} whole`);
+    const listing = readFileSync(listing_path);
+    rmSync(listing_path);
+    return listing;
+}
+
+// The lines of a listing, found by counting its newlines: every 1024th
+// line's start, the number of lines, and the text of any line.
+function linesOf(listing) {
+    const every = 1024;
+    const starts = [0];
+    let count = 0;
+    for (let at = listing.indexOf(10); at >= 0; at = listing.indexOf(10, at + 1)) {
+        count += 1;
+        if (count % every === 0) {
+            starts.push(at + 1);
+        }
+    }
+    if (listing.length > 0 && listing[listing.length - 1] !== 10) {
+        count += 1;
+    }
+    function text(number) {
+        let start = starts[Math.floor(number / every)];
+        for (let line = number - (number % every); line < number; line += 1) {
+            start = listing.indexOf(10, start) + 1;
+        }
+        const end = listing.indexOf(10, start);
+        return listing.toString('latin1', start, end < 0 ? listing.length : end);
+    }
+    // The number of the line that holds the byte at `offset`.
+    function lineAt(offset) {
+        let low = 0;
+        while (low + 1 < starts.length && starts[low + 1] <= offset) {
+            low += 1;
+        }
+        let line = low * every;
+        for (let at = listing.indexOf(10, starts[low]); at >= 0 && at < offset; at = listing.indexOf(10, at + 1)) {
+            line += 1;
+        }
+        return line;
+    }
+    return { count, text, lineAt };
+}
+
+const user_data_dir = mkdtempSync(join(tmpdir(), 'cfgshow-chromium-'));
+const browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+    headless: true,
+    userDataDir: user_data_dir,
+    args: [
+        '--disable-gpu',
+        '--disable-quic',
+        '--no-first-run',
+        '--disable-background-networking',
+        '--disable-component-update',
+        '--disable-sync',
+        // Chromium's sandbox refuses to run as root.
+        ...(process.getuid() === 0 ? ['--no-sandbox'] : []),
+    ],
+});
+
+// The resident memory of the page's renderer, in MiB, read from /proc: the
+// largest of chromium's renderers but that of its own user interface.
+function rendererMib() {
+    const processes = spawnSync('ps', ['-e', '-o', 'pid=,ppid=']).stdout.toString().trim().split('\n')
+        .map((line) => line.trim().split(/\s+/).map(Number));
+    const tree = new Set([browser.process().pid]);
+    for (let grown = true; grown;) {
+        grown = false;
+        for (const [pid, ppid] of processes) {
+            if (tree.has(ppid) && !tree.has(pid)) {
+                tree.add(pid);
+                grown = true;
+            }
+        }
+    }
+    let kib = 0;
+    for (const pid of tree) {
+        try {
+            const command = readFileSync(`/proc/${pid}/cmdline`, 'latin1');
+            if (command.includes('--type=renderer') && !command.includes('--top-chrome-webui')) {
+                kib = Math.max(kib, Number(/VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, 'latin1'))[1]));
+            }
+        } catch {
+            // The process has ended.
+        }
+    }
+    return kib / 1024;
+}
+
+// In the page: the lines on screen in the last listing, whole, each with
+// its number as the view places it.
+function shownLines() {
+    const listings = document.querySelectorAll('.listing');
+    const listing = listings[listings.length - 1];
+    const box = listing.getBoundingClientRect();
+    const top = box.top + listing.clientTop;
+    const bottom = top + listing.clientHeight;
+    const lineHeight = parseFloat(getComputedStyle(listing).lineHeight);
+    const lines = [];
+    for (const block of listing.querySelectorAll('.block')) {
+        const blockTop = block.getBoundingClientRect().top;
+        const texts = block.textContent.split('\n');
+        if (texts[texts.length - 1] === '') {
+            texts.pop();
+        }
+        texts.forEach((text, row) => {
+            const lineTop = blockTop + row * lineHeight;
+            if (lineTop >= top - 0.5 && lineTop + lineHeight <= bottom + 0.5) {
+                lines.push({ number: Number(block.dataset.line) + row, text });
+            }
+        });
+    }
+    lines.sort((a, b) => a.number - b.number);
+    return {
+        lines,
+        pageLines: Math.floor(listing.clientHeight / lineHeight) - 1,
+        elements: listing.querySelectorAll('*').length,
+        scrollHeight: listing.scrollHeight,
+        lineHeight,
+    };
+}
+
+const figures = [];
+let failed = false;
+try {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 1100, height: 1000 });
+    const console_errors = [];
+    page.on('console', (message) => {
+        if (message.type() === 'error') {
+            console_errors.push(message.text());
+        }
+    });
+    page.on('pageerror', (error) => console_errors.push(String(error)));
+    const page_cdp = await page.createCDPSession();
+    await page.goto(pathToFileURL(page_path).href, { waitUntil: 'load' });
+    // Every task of more than 50 ms the page runs.
+    await page.evaluate(() => {
+        window.longTasks = [];
+        new PerformanceObserver((list) => window.longTasks.push(...list.getEntries())).observe({ type: 'longtask' });
+    });
+
+    for (const file of files) {
+        const name = basename(file);
+        const listing = native(file);
+        const lines = linesOf(listing);
+        const lineCount = lines.count;
+        await page.evaluate(() => delete document.body.dataset.state);
+        const peak = { mib: 0 };
+        const sampler = setInterval(() => {
+            peak.mib = Math.max(peak.mib, rendererMib());
+        }, 100);
+        const before_mib = rendererMib();
+        const page_started = await page.evaluate(() => performance.now());
+        const started = Date.now();
+        await (await page.$('#files')).uploadFile(file);
+        await page.waitForSelector('body[data-state="done"]', { timeout: 120000 });
+        const listed = Date.now();
+        const listing_peak = peak.mib;
+        // From here on the view works alone: every task it runs is measured.
+        const view_since = await page.evaluate(() => performance.now());
+        await page.waitForSelector('.listing[data-state="shown"]', { timeout: 60000 });
+        const shown_after = Date.now() - started;
+        assert.equal(await page.$eval('.listing', (view) => Number(view.dataset.lines)), lineCount,
+            `the view of ${name} counts the program's lines`);
+        await page.focus('.listing');
+        // What the listing left behind goes (WebAssembly's memory among it,
+        // in the page's worker), so that what remains is the view's.
+        await page_cdp.send('HeapProfiler.collectGarbage');
+        for (const worker of page.workers()) {
+            await worker.client.send('HeapProfiler.collectGarbage');
+        }
+        peak.mib = 0;
+
+        // What is on screen is the program's listing, line for line, and
+        // (once moved) the line expected on top.
+        async function check(what, firstLine) {
+            const shown = await page.evaluate(shownLines);
+            assert.ok(shown.lines.length >= shown.pageLines, `${name}, ${what}: a screen of lines is shown`);
+            // The bytes of each line, as the page's code page shows them.
+            const expected = await page.evaluate(
+                (texts) => texts.map((text) => shownText(Uint8Array.from(text, (c) => c.charCodeAt(0)), 'cp437')),
+                shown.lines.map(({ number }) => lines.text(number)),
+            );
+            shown.lines.forEach(({ number, text }, row) => {
+                assert.equal(text, expected[row], `${name}, ${what}: line ${number + 1}`);
+            });
+            const numbers = shown.lines.map((line) => line.number);
+            assert.deepEqual(numbers, numbers.map((_, row) => numbers[0] + row), `${name}, ${what}: no line skipped`);
+            if (firstLine !== undefined) {
+                assert.equal(numbers[0], firstLine, `${name}, ${what}: the first line on screen`);
+            }
+            assert.ok(shown.elements < 12, `${name}, ${what}: the view lays out ${shown.elements} elements`);
+            assert.ok(shown.scrollHeight <= 16e6, `${name}, ${what}: the view is ${shown.scrollHeight} px tall`);
+            return shown;
+        }
+
+        await page.keyboard.press('End');
+        const end = await check('after End');
+        assert.equal(end.lines[end.lines.length - 1].number, lineCount - 1, `${name}: End shows the last line`);
+        const after_end = Date.now();
+        await page.keyboard.press('Home');
+        await check('after Home', 0);
+
+        // A line in the middle, the first of a Forward entry where there is
+        // one past the middle, reached by the scroll bar's position for it
+        // and then by the arrows.
+        const forward = listing.indexOf('\nForward ', listing.length / 2);
+        const target = lines.lineAt(forward < 0 ? listing.length / 2 : forward + 1);
+        await page.evaluate((line) => {
+            const listings = document.querySelectorAll('.listing');
+            const listing = listings[listings.length - 1];
+            const lineHeight = parseFloat(getComputedStyle(listing).lineHeight);
+            const padding = parseFloat(getComputedStyle(listing.firstElementChild).paddingTop);
+            const lastOffset = Number(listing.dataset.lines) * lineHeight + 2 * padding - listing.clientHeight;
+            const lastScrollTop = listing.scrollHeight - listing.clientHeight;
+            listing.scrollTop = ((padding + line * lineHeight) / lastOffset) * lastScrollTop;
+        }, target - 10);
+        await new Promise((done) => setTimeout(done, 100));
+        const scrolled = await check('scrolled to the middle');
+        const near = scrolled.lines[0].number;
+        assert.ok(Math.abs(near - (target - 10)) < 200, `${name}: the scroll bar leads near line ${target - 10}, not ${near}`);
+        for (let step = near; step < target - 10; step += 1) {
+            await page.keyboard.press('ArrowDown');
+        }
+        for (let step = near; step > target - 10; step -= 1) {
+            await page.keyboard.press('ArrowUp');
+        }
+        const middle = await check('in the middle', target - 10);
+        await page.keyboard.press('ArrowDown');
+        await check('after Arrow Down', target - 9);
+        await page.keyboard.press('ArrowUp');
+        await check('after Arrow Up', target - 10);
+        await page.keyboard.press('PageDown');
+        // Up to the last screen, where the view stops.
+        const lastFirst = end.lines[0].number;
+        const down = await check('after Page Down', Math.min(target - 10 + middle.pageLines, lastFirst));
+        await page.keyboard.press('PageUp');
+        const up = await check('after Page Up', Math.max(0, down.lines[0].number - middle.pageLines));
+        // Three notches of the wheel, of 100 px each, over the listing.
+        const box = await (await page.$('.listing')).boundingBox();
+        await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+        await page.mouse.wheel({ deltaY: 100 * 3 });
+        await new Promise((done) => setTimeout(done, 300));
+        const wheeled = await check('after the wheel');
+        const wheel_lines = Math.round(300 / middle.lineHeight);
+        const wheeled_by = wheeled.lines[0].number - up.lines[0].number;
+        assert.ok(Math.abs(wheeled_by - Math.min(wheel_lines, lastFirst - up.lines[0].number)) <= 1,
+            `${name}: the wheel moves ${wheeled_by} lines, not about ${wheel_lines}`);
+        await page.keyboard.press('End');
+        await check('after End again');
+        await page.keyboard.press('PageUp');
+        await check('after Page Up from the end', Math.max(0, lastFirst - middle.pageLines));
+        await page.keyboard.press('End');
+        await page.screenshot({ path: join(work_dir, `${name}.png`) });
+
+        clearInterval(sampler);
+        peak.mib = Math.max(peak.mib, rendererMib());
+        const long_tasks = await page.evaluate((since) => window.longTasks.filter((task) => task.startTime >= since)
+            .map((task) => task.duration), view_since);
+        const longest = Math.max(0, ...long_tasks);
+        // While listing, which the page's worker does, for the figures only.
+        const longest_listing = await page.evaluate((from, to) => Math.max(0, ...window.longTasks
+            .filter((task) => task.startTime >= from && task.startTime < to).map((task) => task.duration)),
+        page_started, view_since);
+        const limit_mib = (2 * listing.length) / 2 ** 20 + 400;
+        figures.push(`${name}: ${lineCount} lines, ${(listing.length / 2 ** 20).toFixed(1)} MiB of listing; ` +
+            `listed in ${((listed - started) / 1000).toFixed(2)} s, shown in ${(shown_after / 1000).toFixed(2)} s, ` +
+            `End in ${((after_end - started) / 1000).toFixed(2)} s; renderer at most ${listing_peak.toFixed(0)} MiB ` +
+            `while listed, ${peak.mib.toFixed(0)} MiB while shown (limit ${limit_mib.toFixed(0)}; ` +
+            `${before_mib.toFixed(0)} MiB before); ` +
+            `longest task while listed ${longest_listing.toFixed(0)} ms, of the view ${longest.toFixed(0)} ms`);
+        console.log(`  ${figures[figures.length - 1]}`);
+        assert.ok(peak.mib < limit_mib, `${name}: the renderer took ${peak.mib.toFixed(0)} MiB`);
+        assert.ok(longest < 200, `${name}: a task of ${longest.toFixed(0)} ms while the view worked`);
+    }
+    assert.deepEqual(console_errors, [], 'the console has no error');
+    console.log(`view test passed: ${files.length} listings`);
+} catch (error) {
+    failed = true;
+    console.error(error);
+} finally {
+    await browser.close();
+    rmSync(user_data_dir, { recursive: true, force: true });
+}
+process.exitCode = failed ? 1 : 0;
