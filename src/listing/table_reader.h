@@ -28,11 +28,12 @@ public:
 
     // Calls visit(cursor, name, index) for each of `count` name fields; false
     // when one was missing, and the writer of the entry then writes nothing
-    // more. The cursor writes to `out` and has room for `room` bytes, at most
-    // TextWriter::largest_reservation. Names are taken in runs of the read
-    // buffer, and the room is made once for a run, so that a name costs no
-    // check of either buffer. A name that writes more than `room` stops the
-    // program, naming the place of the call.
+    // more. The cursor that a name is given writes to `out` and has room for
+    // `room` bytes, at most TextWriter::largest_reservation. Names are taken
+    // in runs of the read buffer, of at most TextWriter::most_parts() names,
+    // and the room is made once for a run, so that a name costs no check of
+    // either buffer. A name that writes more than `room` stops the program,
+    // naming the place of the call.
     template <typename Visit>
     bool each_name(std::int64_t count, TextWriter& out, std::size_t room, Visit visit,
                    CodePlace called_at = CodePlace::current())
