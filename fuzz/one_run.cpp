@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -135,8 +136,49 @@ RunOutcome run_through(const RunScript& script, bool as_regular_files)
     return outcome;
 }
 
+// Whether `text` is valid UTF-8 without a C0 control other than the newline,
+// DEL, a C1 control or a character that reorders a terminal's line: what a
+// name can never bring into a diagnostic, however it is made. Written apart
+// from the program's escaping, so as not to share its faults.
+bool shows_safely(std::string_view text)
+{
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        if (lead < 0x80U) {
+            if ((lead < 0x20U && lead != '\n') || lead == 0x7FU) {
+                return false;
+            }
+            ++at;
+            continue;
+        }
+        const std::size_t length = lead >= 0xF0U ? 4 : lead >= 0xE0U ? 3 : lead >= 0xC2U ? 2 : 0;
+        if (length == 0 || lead > 0xF4U || at + length > text.size()) {
+            return false;
+        }
+        std::uint32_t code_point = lead & (0x7FU >> length);
+        for (std::size_t part = 1; part < length; ++part) {
+            const auto byte = static_cast<unsigned char>(text[at + part]);
+            if ((byte & 0xC0U) != 0x80U) {
+                return false;
+            }
+            code_point = (code_point << 6U) | (byte & 0x3FU);
+        }
+        constexpr std::array<std::uint32_t, 5> shortest{0, 0, 0x80, 0x800, 0x10000};
+        const bool reorders = code_point == 0x61CU || code_point == 0x200EU || code_point == 0x200FU ||
+                              (code_point >= 0x202AU && code_point <= 0x202EU) ||
+                              (code_point >= 0x2066U && code_point <= 0x2069U);
+        if (code_point < shortest.at(length) || code_point > 0x10FFFFU ||
+            (code_point >= 0xD800U && code_point <= 0xDFFFU) || code_point <= 0x9FU || reorders) {
+            return false;
+        }
+        at += length;
+    }
+    return true;
+}
+
 // The diagnostics after the banner: one line each, beginning with the
-// program's name, with no control byte of a name in them.
+// program's name, showing nothing of a name that could reach a terminal raw.
 std::string_view diagnostics_of(const std::string& err)
 {
     const std::size_t banner_end = err.find("\n\n");
@@ -149,8 +191,7 @@ std::string_view diagnostics_of(const std::string& err)
             std::abort();
         }
     }
-    if (std::any_of(err.begin(), err.end(),
-                    [](char c) { return static_cast<unsigned char>(c) < 0x20U && c != '\n'; })) {
+    if (!shows_safely(err)) {
         std::abort();
     }
     return diagnostics;

@@ -54,8 +54,9 @@ RunScript decode_run(std::span<const std::uint8_t> bytes);
 // fail, one whose first read fails) and with output that
 // never fails, and checks that the two agree as the program promises: the same
 // listing, diagnostics and status, or, where the output failed, a run that
-// stopped there with the listing written so far. A file's name never shows a
-// control byte. A disagreement aborts.
+// stopped there with the listing written so far. The diagnostics are valid
+// UTF-8 without a control character or one that reorders a line, whatever
+// the names. A disagreement aborts.
 void run_one_script(std::span<const std::uint8_t> bytes);
 
 } // namespace cfgshow
