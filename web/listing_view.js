@@ -153,6 +153,9 @@ const { createListingView, indexListing } = (() => {
         const scrollTopFor = (at) => (lastOffset() === 0 ? 0 : (at / lastOffset()) * lastScrollTop());
         const offsetFor = (scrollTop) => (lastScrollTop() === 0 ? 0 : (scrollTop / lastScrollTop()) * lastOffset());
 
+        // How far beyond the screen lines are laid out, above and below.
+        const margin = () => Math.max(element.clientHeight, linesPerBlock * lineHeight);
+
         function measure() {
             const style = getComputedStyle(element);
             lineHeight = parseFloat(style.lineHeight) || 18;
@@ -176,7 +179,7 @@ const { createListingView, indexListing } = (() => {
             }
             spacer.style.height = `${spacerHeight()}px`;
             spacer.style.minWidth = `calc(${lines.longestLine()}ch + ${sidePadding}px)`;
-            const screen = Math.max(element.clientHeight, linesPerBlock * lineHeight);
+            const screen = margin();
             const first = Math.max(0, Math.floor((offset - padding - screen) / lineHeight / linesPerBlock));
             const last = Math.min(blockCount() - 1,
                 Math.floor((offset - padding + element.clientHeight + screen) / lineHeight / linesPerBlock));
@@ -215,15 +218,35 @@ const { createListingView, indexListing } = (() => {
             render();
         }
 
+        // A scroll of the scroll bar, or one past the lines laid out, goes
+        // where the mapping places it, which puts the ends at the ends. Any
+        // other (touch, the browser's find, a selection being drawn) moves
+        // through the lines by its own distance, and once it ends the scroll
+        // position is put back where the mapping has those lines.
+        let onScrollBar = false;
+        element.addEventListener('pointerdown', (event) => {
+            onScrollBar = event.target === element && event.pointerType !== 'touch';
+            if (onScrollBar) {
+                addEventListener('pointerup', () => (onScrollBar = false), { once: true });
+            }
+        });
         element.addEventListener('scroll', () => {
             if (element.scrollTop !== ownScrollTop) {
-                // Scrolled by the scroll bar, touch or the browser: the
-                // mapping decides, which places the ends at the ends.
+                const moved = element.scrollTop - ownScrollTop;
                 ownScrollTop = element.scrollTop;
                 anchor = ownScrollTop;
-                offset = offsetFor(anchor);
+                if (onScrollBar || Math.abs(moved) > margin()) {
+                    offset = offsetFor(anchor);
+                } else {
+                    offset = Math.min(Math.max(0, offset + moved), lastOffset());
+                }
             }
             render();
+        });
+        element.addEventListener('scrollend', () => {
+            if (!onScrollBar && Math.abs(element.scrollTop - scrollTopFor(offset)) >= 1) {
+                moveTo(offset);
+            }
         });
 
         const page = () => Math.max(1, Math.floor(element.clientHeight / lineHeight) - 1) * lineHeight;

@@ -94,6 +94,8 @@ const browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
     headless: true,
     userDataDir: user_data_dir,
+    // The listing's scroll bar is dragged.
+    ignoreDefaultArgs: ['--hide-scrollbars'],
     args: [
         '--disable-gpu',
         '--disable-quic',
@@ -295,6 +297,45 @@ try {
         const wheeled_by = wheeled.lines[0].number - up.lines[0].number;
         assert.ok(Math.abs(wheeled_by - Math.min(wheel_lines, lastFirst - up.lines[0].number)) <= 1,
             `${name}: the wheel moves ${wheeled_by} lines, not about ${wheel_lines}`);
+        // A scroll of a few lines that the page makes, as the browser's
+        // find or a touch does, moves by just as many lines, and stays there
+        // once the scroll position is put back where the mapping has them.
+        const before_scroll = (await check('before a scroll of five lines')).lines[0].number;
+        await page.evaluate((by) => {
+            const listings = document.querySelectorAll('.listing');
+            listings[listings.length - 1].scrollTop += by;
+        }, 5 * middle.lineHeight);
+        await new Promise((done) => setTimeout(done, 300));
+        await check('after a scroll of five lines', before_scroll + 5);
+        // The scroll bar's thumb, dragged, leads where the mapping places it.
+        await page.keyboard.press('Home');
+        const bar = await page.evaluate(() => {
+            const listings = document.querySelectorAll('.listing');
+            const listing = listings[listings.length - 1];
+            listing.scrollIntoView({ block: 'nearest' });
+            const box = listing.getBoundingClientRect();
+            // Below the arrow button at the bar's top, on the thumb.
+            return { x: box.left + listing.clientLeft + listing.clientWidth + 6, y: box.top + listing.clientTop + 25 };
+        });
+        await page.mouse.move(bar.x, bar.y);
+        await page.mouse.down();
+        await page.mouse.move(bar.x, bar.y + 100, { steps: 20 });
+        await page.mouse.up();
+        await new Promise((done) => setTimeout(done, 300));
+        const mapped = await page.evaluate(() => {
+            const listings = document.querySelectorAll('.listing');
+            const listing = listings[listings.length - 1];
+            const lineHeight = parseFloat(getComputedStyle(listing).lineHeight);
+            const padding = parseFloat(getComputedStyle(listing.firstElementChild).paddingTop);
+            const lastOffset = Number(listing.dataset.lines) * lineHeight + 2 * padding - listing.clientHeight;
+            const lastScrollTop = listing.scrollHeight - listing.clientHeight;
+            return { scrollTop: listing.scrollTop,
+                line: ((listing.scrollTop / lastScrollTop) * lastOffset - padding) / lineHeight };
+        });
+        const dragged = await check('after the scroll bar is dragged');
+        assert.ok(mapped.scrollTop > 50, `${name}: the scroll bar was dragged to ${mapped.scrollTop}`);
+        assert.ok(Math.abs(dragged.lines[0].number - mapped.line) <= 2,
+            `${name}: the scroll bar leads to line ${dragged.lines[0].number}, not ${mapped.line}`);
         await page.keyboard.press('End');
         await check('after End again');
         await page.keyboard.press('PageUp');
@@ -322,6 +363,43 @@ try {
         assert.ok(peak.mib < limit_mib, `${name}: the renderer took ${peak.mib.toFixed(0)} MiB`);
         assert.ok(longest < 200, `${name}: a task of ${longest.toFixed(0)} ms while the view worked`);
     }
+    // The example again: in another code page, a selection drawn across
+    // lines, what the view offers screen readers and the keyboard, and a
+    // small screen, where the view scrolls sideways on its own.
+    await page.evaluate(() => delete document.body.dataset.state);
+    await (await page.$('#files')).uploadFile(files[0]);
+    await page.waitForSelector('body[data-state="done"] .listing[data-state="shown"]');
+    const example_lines = linesOf(native(files[0]));
+    await page.select('#code-page', 'windows-1252');
+    const in_1252 = await page.evaluate(shownLines);
+    const expected_1252 = await page.evaluate(
+        (texts) => texts.map((text) => shownText(Uint8Array.from(text, (c) => c.charCodeAt(0)), 'windows-1252')),
+        in_1252.lines.map(({ number }) => example_lines.text(number)),
+    );
+    assert.deepEqual(in_1252.lines.map((line) => line.text), expected_1252, 'the lines shown in Windows-1252');
+    const from = await page.evaluate(() => {
+        const block = document.querySelector('.listing .block');
+        const box = block.getBoundingClientRect();
+        const lineHeight = parseFloat(getComputedStyle(block).lineHeight);
+        return { x: box.left, y: box.top + lineHeight * 2.5, lineHeight };
+    });
+    await page.mouse.move(from.x, from.y);
+    await page.mouse.down();
+    await page.mouse.move(from.x, from.y + 3 * from.lineHeight, { steps: 5 });
+    await page.mouse.up();
+    assert.equal(await page.evaluate(() => getSelection().toString()),
+        `${expected_1252.slice(2, 5).join('\n')}\n`, 'a selection of three lines holds them');
+    await page.select('#code-page', 'cp437');
+    const view = await page.$eval('.listing', (listing) => [listing.tabIndex, listing.getAttribute('role'),
+        listing.getAttribute('aria-label')]);
+    assert.deepEqual(view, [0, 'region', 'Listing of example.sys'], 'the view is one labelled region in the tab order');
+    await page.setViewport({ width: 320, height: 640 });
+    const widths = await page.$eval('.listing', (listing) =>
+        [document.documentElement.scrollWidth, listing.scrollWidth, listing.clientWidth]);
+    assert.ok(widths[0] <= 320, `the page is ${widths[0]} px wide at 320`);
+    assert.ok(widths[1] > widths[2], 'the listing scrolls sideways at 320 px');
+    await page.screenshot({ path: join(work_dir, 'small-screen.png') });
+
     assert.deepEqual(console_errors, [], 'the console has no error');
     console.log(`view test passed: ${files.length} listings`);
 } catch (error) {
