@@ -363,6 +363,49 @@ try {
         assert.ok(peak.mib < limit_mib, `${name}: the renderer took ${peak.mib.toFixed(0)} MiB`);
         assert.ok(longest < 200, `${name}: a task of ${longest.toFixed(0)} ms while the view worked`);
     }
+    // A view given no index makes its own, a slice at a time: for 400 MB of
+    // listing (lines of six bytes, and a last one of four without a newline)
+    // no task of the page takes 50 ms, and End shows the last line.
+    await page.evaluate(() => {
+        const line = new TextEncoder().encode('12345\n');
+        window.unindexed = new Uint8Array(400e6);
+        window.unindexed.set(line);
+        for (let filled = line.length; filled < window.unindexed.length; filled *= 2) {
+            window.unindexed.copyWithin(filled, 0, filled);
+        }
+    });
+    const indexing_since = await page.evaluate(() => {
+        const since = performance.now();
+        window.unindexedView = createListingView(window.unindexed, { label: 'Unindexed', codePage: 'cp437' });
+        document.body.append(window.unindexedView.element);
+        return since;
+    });
+    await page.waitForSelector('.listing[aria-label="Unindexed"][data-state="shown"]', { timeout: 60000 });
+    const indexing = await page.evaluate((since) => ({
+        seconds: (performance.now() - since) / 1000,
+        longest: Math.max(0, ...window.longTasks.filter((task) => task.startTime >= since).map((task) => task.duration)),
+        lines: Number(window.unindexedView.element.dataset.lines),
+    }), indexing_since);
+    figures.push(`400 MB indexed by the view in ${indexing.seconds.toFixed(2)} s, ` +
+        `its longest task ${indexing.longest.toFixed(0)} ms`);
+    console.log(`  ${figures[figures.length - 1]}`);
+    assert.ok(indexing.longest < 50, `a task of ${indexing.longest} ms while the view indexed`);
+    assert.equal(indexing.lines, Math.ceil(400e6 / 6), 'the lines the view counts');
+    assert.equal(await page.evaluate(() => indexListing(window.unindexed).lineCount), indexing.lines,
+        'indexListing counts as many');
+    await page.focus('.listing[aria-label="Unindexed"]');
+    await page.keyboard.press('End');
+    const unindexed_end = (await page.evaluate(shownLines)).lines;
+    assert.deepEqual(unindexed_end[unindexed_end.length - 1], { number: indexing.lines - 1, text: '1234' },
+        'End shows the last line of a listing the view indexed');
+    assert.ok(unindexed_end.slice(0, -1).every((line) => line.text === '12345'));
+    await page.evaluate(() => {
+        window.unindexedView.destroy();
+        window.unindexedView.element.remove();
+        delete window.unindexed;
+        delete window.unindexedView;
+    });
+
     // The example again: in another code page, a selection drawn across
     // lines, what the view offers screen readers and the keyboard, and a
     // small screen, where the view scrolls sideways on its own.
