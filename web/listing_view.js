@@ -7,7 +7,9 @@
 // `bytes` is the listing (a Uint8Array), kept as it is; `label` names the
 // view for screen readers; `codePage` is an id of codePages (code_pages.js),
 // whose shownText decodes what is shown. `element` is put on the page by the
-// caller; destroy() lets go of everything the view holds.
+// caller; destroy() lets go of everything the view holds. The element's
+// data-lines is the number of lines known, and its data-state 'indexing'
+// until they all are, then 'shown'.
 //
 // The index finds the lines: { lineCount, longestLine, blockStarts }, where
 // blockStarts (a Uint32Array, the one part worth transferring from a worker)
@@ -20,8 +22,10 @@
 // element a browser lays out, so no element grows with it: the view lays
 // out only the blocks of lines near what is shown, over a spacer of the
 // listing's height, or of the tallest height allowed, whose scroll range then
-// maps proportionally onto the listing. Then the wheel and the keys move it
-// by lines and pages themselves, which the proportional mapping would skip.
+// maps proportionally onto the listing. Then only the scroll bar goes by
+// the mapping: the wheel and the keys move the view by lines and pages
+// themselves, and any other scroll by its own distance, where the mapping
+// would skip lines.
 
 'use strict';
 
