@@ -40,23 +40,57 @@ function copyIn(cfgshow, bytes) {
     return at;
 }
 
+// Gathers the blocks of a listing into one buffer: first into chunks of
+// 16 MiB, which are copied into a buffer of the listing's size at the end,
+// each let go as soon as it is copied (where ArrayBuffer.transfer frees it
+// at once, and not at the next garbage collection). The copy so costs the
+// listing's size and a chunk, not twice the listing.
+function listingGatherer() {
+    const chunkSize = 2 ** 24;
+    const chunks = [];
+    let size = 0;
+    return {
+        take(block) {
+            for (let at = 0; at < block.length; ) {
+                const used = size % chunkSize;
+                if (used === 0) {
+                    chunks.push(new Uint8Array(chunkSize));
+                }
+                const count = Math.min(block.length - at, chunkSize - used);
+                chunks[chunks.length - 1].set(block.subarray(at, at + count), used);
+                at += count;
+                size += count;
+            }
+        },
+        joined() {
+            const listing = new Uint8Array(size);
+            for (const [index, chunk] of chunks.splice(0).entries()) {
+                const at = index * chunkSize;
+                listing.set(chunk.subarray(0, Math.min(chunkSize, size - at)), at);
+                chunk.buffer.transfer?.(0);
+            }
+            return listing;
+        },
+    };
+}
+
 // Runs one file through the program's loop in an instance of its own:
 // `held` is as much of the file as the program would take into memory,
 // `name` the name it is listed under. The listing and the diagnostics come
-// in buffers of their own.
+// in buffers of their own; the module hands the listing out block by block
+// as it writes it (takeListing).
 function listHeld(cfgshow, held, name) {
+    const listing = listingGatherer();
+    cfgshow.takeListing = listing.take;
     const nameAt = copyIn(cfgshow, new TextEncoder().encode(`${name}\0`));
     const bytesAt = copyIn(cfgshow, held);
     const listed = cfgshow._cfgshow_list(bytesAt, held.length, nameAt);
     // The memory may have grown during the run, which replaces HEAPU8.
-    const copyOut = (at, size) => cfgshow.HEAPU8.slice(at >>> 0, (at >>> 0) + (size >>> 0));
-    const result = {
-        listing: copyOut(cfgshow._cfgshow_listing(listed), cfgshow._cfgshow_listing_size(listed)),
-        diagnostics: copyOut(cfgshow._cfgshow_diagnostics(listed), cfgshow._cfgshow_diagnostics_size(listed)),
-        status: cfgshow._cfgshow_status(listed),
-    };
+    const at = cfgshow._cfgshow_diagnostics(listed) >>> 0;
+    const diagnostics = cfgshow.HEAPU8.slice(at, at + (cfgshow._cfgshow_diagnostics_size(listed) >>> 0));
+    const status = cfgshow._cfgshow_status(listed);
     cfgshow._cfgshow_release(listed);
-    return result;
+    return { listing: listing.joined(), diagnostics, status };
 }
 
 function checkName(name) {

@@ -3,11 +3,10 @@
 // { file } it reads as much of the file as the program would hold and lists
 // it with list_file.js; it answers
 //
-//   { listing, diagnostics, status, index, download }   the file was listed:
-//       the listing and the diagnostics (Uint8Arrays, whose buffers are
-//       handed over, not copied), the exit status, the listing view's line
-//       index (listing_view.js) and a Blob of the listing to download
-//       (or downloadError, what kept it from being made)
+//   { listing, diagnostics, status, index }   the file was listed: the
+//       listing and the diagnostics (Uint8Arrays, whose buffers are handed
+//       over, not copied), the exit status and the listing view's line index
+//       (listing_view.js), when there is a listing
 //   { failure, reason, message }   it was not: `failure` says why
 //       ('unreadable': the file could not be read, `reason` names the error;
 //       'module': the lister could not be loaded; 'lister': it failed on
@@ -24,7 +23,7 @@ if (typeof WorkerGlobalScope !== 'undefined' && self instanceof WorkerGlobalScop
         for (const value of values) {
             if (ArrayBuffer.isView(value)) {
                 buffers.add(value.buffer);
-            } else if (value !== null && typeof value === 'object' && !(value instanceof Blob)) {
+            } else if (value !== null && typeof value === 'object') {
                 for (const inner of Object.values(value)) {
                     if (ArrayBuffer.isView(inner)) {
                         buffers.add(inner.buffer);
@@ -57,15 +56,8 @@ if (typeof WorkerGlobalScope !== 'undefined' && self instanceof WorkerGlobalScop
         // The instance and the file's bytes go before the index is made.
         cfgshow = undefined;
         held = undefined;
-        if (result.listing.length > 0) {
-            try {
-                result.download = new Blob([result.listing], { type: 'application/octet-stream' });
-            } catch (error) {
-                result.downloadError = String(error?.message ?? error);
-            }
-            if (typeof indexListing === 'function') {
-                result.index = indexListing(result.listing);
-            }
+        if (result.listing.length > 0 && typeof indexListing === 'function') {
+            result.index = indexListing(result.listing);
         }
         return result;
     }

@@ -25,8 +25,10 @@ if (typeof document !== 'undefined') {
             codePageSelect.append(new Option(label, id, id === codePages[0].id, id === codePages[0].id));
         }
 
-        // The listings on the page, and the download links to revoke when they go.
+        // The listings on the page, the buffers of the listings and their
+        // indexes, and the download links to revoke when they go.
         let shownListings = [];
+        let listingBuffers = [];
         let downloads = [];
 
         const number = new Intl.NumberFormat('en');
@@ -46,7 +48,8 @@ if (typeof document !== 'undefined') {
         const nameShown = (name) => element('bdi', 'name', shownName(name));
 
         // The worker and the answer it owes for the file it is listing. A
-        // run that is stopped ends the worker, and the next file gets a new one.
+        // run that ends or is stopped ends the worker; the next run gets a
+        // new one.
         let worker;
         let awaited;
 
@@ -54,6 +57,16 @@ if (typeof document !== 'undefined') {
             const resolve = awaited;
             awaited = undefined;
             resolve?.(result);
+        }
+
+        // A listing and its index may take hundreds of megabytes, which would
+        // stay until the next garbage collection: sent through a channel that
+        // is closed before they arrive, their buffers go at once.
+        function letGo(buffers) {
+            const { port1, port2 } = new MessageChannel();
+            port1.postMessage(null, buffers);
+            port1.close();
+            port2.close();
         }
 
         function endWorker() {
@@ -99,29 +112,39 @@ if (typeof document !== 'undefined') {
             return `Could not be read: ${message}`;
         }
 
-        function downloadLine(name, result) {
-            const line = element('p');
-            let url;
-            try {
-                if (result.download === undefined) {
-                    throw new Error(result.downloadError);
-                }
-                url = URL.createObjectURL(result.download);
-            } catch (error) {
-                line.className = 'outcome failed';
-                line.append(`The listing cannot be downloaded: ${error?.message ?? error}`);
-                return line;
-            }
-            downloads.push(url);
+        // The listing's Blob is made when its link is followed, so that a
+        // listing not downloaded costs no copy; a Blob that cannot be made is
+        // reported beside the link.
+        function downloadLine(name, listing) {
             const saved = savedName(name);
             const link = element('a', 'download', 'Download ', element('bdi', 'name', saved));
-            link.href = url;
+            link.href = '#';
             link.download = saved;
-            line.append(link);
+            const line = element('p', '', link);
+            const failure = element('span', 'outcome failed');
+            link.addEventListener('click', (event) => {
+                failure.remove();
+                if (link.href.startsWith('blob:')) {
+                    return;
+                }
+                // The browser has taken the link's address by now: the click
+                // is made again, on the link to the Blob.
+                event.preventDefault();
+                try {
+                    const url = URL.createObjectURL(new Blob([listing], { type: 'application/octet-stream' }));
+                    downloads.push(url);
+                    link.href = url;
+                } catch (error) {
+                    failure.textContent = ` The listing could not be made ready to download: ${error?.message ?? error}`;
+                    line.append(failure);
+                    return;
+                }
+                link.click();
+            });
             return line;
         }
 
-        function fileSection({ file, folder }, index, result) {
+        function fileSection({ file, size, folder }, index, result) {
             const section = element('section', 'file');
             const heading = element('h2', '', nameShown(file.name));
             heading.id = `file-${index}`;
@@ -142,7 +165,7 @@ if (typeof document !== 'undefined') {
             }
             const outcome = element('p', `outcome${result.status === 0 ? '' : ' failed'}`, outcomeText(result));
             const listingSize = result.listing.length > 0 ? `; the listing has ${bytesText(result.listing.length)}` : '';
-            outcome.append(` The file has ${bytesText(file.size)}${listingSize}.`);
+            outcome.append(` The file has ${bytesText(size)}${listingSize}.`);
             section.append(outcome);
             if (result.diagnostics.length > 0) {
                 const diagnostics = element('pre', 'diagnostics', shownText(result.diagnostics, 'utf-8'));
@@ -150,13 +173,19 @@ if (typeof document !== 'undefined') {
                 section.append(diagnostics);
             }
             if (result.listing.length > 0) {
-                section.append(downloadLine(file.name, result));
+                section.append(downloadLine(file.name, result.listing));
                 const view = createListingView(result.listing, {
                     label: `Listing of ${shownName(file.name)}`,
                     codePage: codePageSelect.value,
                     index: result.index,
                 });
                 shownListings.push(view);
+                listingBuffers.push(result.listing.buffer);
+                for (const part of Object.values(result.index ?? {})) {
+                    if (ArrayBuffer.isView(part)) {
+                        listingBuffers.push(part.buffer);
+                    }
+                }
                 section.append(view.element);
             }
             return section;
@@ -176,7 +205,10 @@ if (typeof document !== 'undefined') {
             statusLine.replaceChildren(...parts);
         }
 
+        // A run's end ends its worker too, and with it all the memory the
+        // worker took, at once rather than at a garbage collection.
         function finish(state, ...parts) {
+            endWorker();
             showStatus(...parts);
             if (document.activeElement === stopButton) {
                 filesInput.focus();
@@ -186,6 +218,10 @@ if (typeof document !== 'undefined') {
         }
 
         const filesText = (count) => (count === 1 ? '1 file' : `${number.format(count)} files`);
+
+        // What was chosen, as it is when chosen: a File learns its size when
+        // first asked, and a file that is gone by then would seem empty.
+        const chosen = (file, folder = false) => ({ file, size: file.size, folder });
 
         async function listAll(entries) {
             stop();
@@ -199,14 +235,18 @@ if (typeof document !== 'undefined') {
                 view.destroy();
             }
             shownListings = [];
+            letGo(listingBuffers);
+            listingBuffers = [];
             results.replaceChildren();
             document.body.dataset.state = 'listing';
             stopButton.hidden = false;
-            runArea.scrollIntoView({ block: 'nearest' });
             const started = performance.now();
             let whole = 0;
             for (const [index, entry] of entries.entries()) {
                 showStatus('Listing ', nameShown(entry.file.name), ` (${index + 1} of ${entries.length})…`);
+                if (index === 0) {
+                    runArea.scrollIntoView({ block: 'nearest' });
+                }
                 const result = entry.folder ? {} : await listInWorker(entry.file);
                 if (thisRun !== run) {
                     return;
@@ -216,7 +256,6 @@ if (typeof document !== 'undefined') {
                     return;
                 }
                 if (result.failure === 'module') {
-                    endWorker();
                     finish('done', `The lister could not be loaded in this page, so nothing is listed: ${result.message}`);
                     return;
                 }
@@ -237,7 +276,7 @@ if (typeof document !== 'undefined') {
             // same file again, which is read afresh.
             filesInput.value = '';
             if (files.length > 0) {
-                listAll(files.map((file) => ({ file, folder: false })));
+                listAll(files.map((file) => chosen(file)));
             }
         });
 
@@ -253,9 +292,9 @@ if (typeof document !== 'undefined') {
         function droppedEntries(dataTransfer) {
             const items = Array.from(dataTransfer.items).filter((item) => item.kind === 'file');
             if (items.length === 0 || typeof items[0].webkitGetAsEntry !== 'function') {
-                return Array.from(dataTransfer.files, (file) => ({ file, folder: false }));
+                return Array.from(dataTransfer.files, (file) => chosen(file));
             }
-            return items.map((item) => ({ file: item.getAsFile(), folder: item.webkitGetAsEntry()?.isDirectory === true }));
+            return items.map((item) => chosen(item.getAsFile(), item.webkitGetAsEntry()?.isDirectory === true));
         }
         document.addEventListener('dragover', (event) => {
             if (carriesFiles(event)) {

@@ -2,7 +2,10 @@
 // hand over a file's bytes and name, and the file is run through the
 // program's own loop as if it had been named on the command line. Its bytes
 // are held in memory, so it is listed as input that cannot seek is, within
-// the same limit and with the same diagnostic past it.
+// the same limit and with the same diagnostic past it. The listing is handed
+// out block by block as it is written, never held whole: the module's memory
+// never shrinks, and a listing of hundreds of megabytes held in it would
+// double what a run costs.
 
 #include "driver/banner.h"
 #include "driver/input_file.h"
@@ -19,6 +22,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+
+// Given by the page or the package (module_library.js): hands a block of
+// the listing to the caller, which copies it at once.
+extern "C" void cfgshow_hand_out_listing(const char* data, std::size_t size);
 
 namespace cfgshow {
 
@@ -45,6 +52,15 @@ private:
     std::span<const std::uint8_t> bytes_;
 };
 
+class HandedOutSink final : public OutputSink {
+public:
+    int write(std::string_view text) override
+    {
+        cfgshow_hand_out_listing(text.data(), text.size());
+        return 0;
+    }
+};
+
 std::size_t banner_size()
 {
     StringSink sink;
@@ -56,14 +72,15 @@ std::size_t banner_size()
 
 } // namespace
 
-// One file run through the program's loop: what it wrote, the listing on
-// standard output and, on standard error, the banner and the diagnostics;
-// and its exit status.
+// One file run through the program's loop: what it wrote on standard error,
+// the banner and the diagnostics, and its exit status; its listing has been
+// handed out.
 class FileRun {
 public:
     FileRun(std::span<const std::uint8_t> bytes, const char* name) : banner_size_(banner_size())
     {
-        TextWriter out(listing_);
+        // Blocks of 1 MiB, a few hundred for the largest listing.
+        TextWriter out(listing_, std::size_t{1} << 20U);
         TextWriter err(error_);
         const OpenInput open = [bytes](const char* /*name*/) -> std::unique_ptr<InputFile> {
             return std::make_unique<HeldBytes>(bytes);
@@ -75,11 +92,10 @@ public:
     }
 
     [[nodiscard]] int status() const { return status_; }
-    [[nodiscard]] const std::string& listing() const { return listing_.text(); }
     [[nodiscard]] std::string_view diagnostics() const { return std::string_view(error_.text()).substr(banner_size_); }
 
 private:
-    StringSink listing_;
+    HandedOutSink listing_;
     StringSink error_;
     std::size_t banner_size_;
     int status_ = 0;
@@ -96,16 +112,14 @@ extern "C" {
 std::size_t cfgshow_input_size_limit() { return cfgshow::unseekable_input_limit + 1; }
 
 // Lists the `size` bytes at `bytes` as the program lists a file named `name`
-// (UTF-8). The caller reads the outcome through the functions below and
-// gives it back to cfgshow_release.
+// (UTF-8), handing the listing out as it goes. The caller reads the outcome
+// through the functions below and gives it back to cfgshow_release.
 FileRun* cfgshow_list(const std::uint8_t* bytes, std::size_t size, const char* name)
 {
     return std::make_unique<FileRun>(std::span(bytes, size), name).release();
 }
 
 int cfgshow_status(const FileRun* file_run) { return file_run->status(); }
-const char* cfgshow_listing(const FileRun* file_run) { return file_run->listing().data(); }
-std::size_t cfgshow_listing_size(const FileRun* file_run) { return file_run->listing().size(); }
 const char* cfgshow_diagnostics(const FileRun* file_run) { return file_run->diagnostics().data(); }
 std::size_t cfgshow_diagnostics_size(const FileRun* file_run) { return file_run->diagnostics().size(); }
 void cfgshow_release(FileRun* file_run) { std::unique_ptr<FileRun>{file_run}.reset(); }
