@@ -294,7 +294,12 @@ if (typeof document !== 'undefined') {
             if (items.length === 0 || typeof items[0].webkitGetAsEntry !== 'function') {
                 return Array.from(dataTransfer.files, (file) => chosen(file));
             }
-            return items.map((item) => chosen(item.getAsFile(), item.webkitGetAsEntry()?.isDirectory === true));
+            return items.map((item) => {
+                const entry = item.webkitGetAsEntry();
+                // A browser may give no File for a folder.
+                const file = item.getAsFile() ?? new File([], entry?.name ?? '');
+                return chosen(file, entry?.isDirectory === true);
+            });
         }
         document.addEventListener('dragover', (event) => {
             if (carriesFiles(event)) {
