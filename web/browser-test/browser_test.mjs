@@ -360,7 +360,10 @@ try {
     const after_stop = await pick([join(inputs, 'example.sys')]);
     assert.match(after_stop.shown[0].outcome, /^Listed whole\./);
 
-    // A file that is deleted while the one before it is still being listed.
+    // While the dense file and the one beyond the limit are listed, shown
+    // and taken to their end, no task holds the page up for over 200 ms and
+    // the renderer stays within twice the listing and 400 MiB; a file
+    // deleted while the one before it is still being listed is named so.
     const dense_listing_size = native_size(dense);
     await page.evaluate(() => {
         window.longTasks = [];
@@ -368,10 +371,13 @@ try {
             .observe({ type: 'longtask' });
     });
     const watched = watch_renderer();
-    await pick([dense, doomed], { until: null });
+    // The file beyond the limit comes last, read as far as the program
+    // would hold it.
+    const beyond = names.filter((name) => name.startsWith('beyond')).map((name) => join(inputs, name));
+    await pick([dense, doomed, ...beyond], { until: null });
     rmSync(doomed);
     const status_during = await page.$eval('#status', (status) => status.textContent);
-    assert.match(status_during, /^Listing dense-64mib\.sys \(1 of 2\)…$/);
+    assert.equal(status_during, `Listing dense-64mib.sys (1 of ${2 + beyond.length})…`);
     // The page answers while the file is listed: what it is given to do
     // runs at once.
     const answered = await page.evaluate(() => new Promise((resolve) => {
@@ -384,6 +390,7 @@ try {
     const dense_outcomes = await page.$$eval('section.file .outcome', (outcomes) => outcomes.map((p) => p.textContent));
     assert.match(dense_outcomes[0], /^Listed whole\./);
     assert.match(dense_outcomes[1], /no longer there/);
+    assert.equal(dense_outcomes.length, 2 + beyond.length);
     await page.focus('section.file .listing');
     await page.keyboard.press('End');
     await new Promise((done) => setTimeout(done, 500));
