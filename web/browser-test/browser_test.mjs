@@ -13,12 +13,11 @@
 
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
-import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { copyFileSync, existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { basename, dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
-import puppeteer from 'puppeteer-core';
+import { inChromium, rendererMib, chromiumProcesses } from './chromium.mjs';
 
 import { denseFile, entriesWithin } from './dense_file.mjs';
 
@@ -66,15 +65,12 @@ function native_size(path) {
     return run.stdout.length;
 }
 
-// Watches the resident memory of the page's renderer, the largest of
-// chromium's, until stopped, which gives the most it saw, in MiB.
-function watch_renderer() {
+// Watches the resident memory of the page's renderer until stopped, which
+// gives the most it saw, in MiB.
+function watch_renderer(browser) {
     let peak = 0;
     const look = () => {
-        const lines = spawnSync('ps', ['-e', '-o', 'rss=,args=']).stdout.toString().split('\n');
-        const rss = lines.filter((line) => line.includes('--type=renderer'))
-            .map((line) => Number(line.trim().split(/\s+/)[0]));
-        peak = Math.max(peak, ...rss.map((kib) => kib / 1024));
+        peak = Math.max(peak, rendererMib(browser));
     };
     look();
     const timer = setInterval(look, 100);
@@ -87,25 +83,8 @@ function watch_renderer() {
     };
 }
 
-const user_data_dir = mkdtempSync(join(tmpdir(), 'cfgshow-chromium-'));
-const browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
-    headless: true,
-    userDataDir: user_data_dir,
-    args: [
-        '--disable-gpu',
-        '--disable-quic',
-        '--no-first-run',
-        '--disable-background-networking',
-        '--disable-component-update',
-        '--disable-sync',
-        // Chromium's sandbox refuses to run as root.
-        ...(process.getuid() === 0 ? ['--no-sandbox'] : []),
-    ],
-});
 
-let failed = false;
-try {
+await inChromium(async (browser) => {
     const page = await browser.newPage();
     await page.setViewport({ width: 1100, height: 1000 });
     const page_url = pathToFileURL(page_path).href;
@@ -224,20 +203,7 @@ try {
         console.log(`  ${name}: ${expected[index].listing.length} bytes of listing, status ${expected[index].status}`);
     }
     const metrics = await page.metrics();
-    // The resident memory of the browser and every process under it.
-    const processes = spawnSync('ps', ['-e', '-o', 'pid=,ppid=,rss=']).stdout.toString().trim().split('\n')
-        .map((line) => line.trim().split(/\s+/).map(Number));
-    const tree = new Set([browser.process().pid]);
-    for (let grown = true; grown;) {
-        grown = false;
-        for (const [pid, ppid] of processes) {
-            if (tree.has(ppid) && !tree.has(pid)) {
-                tree.add(pid);
-                grown = true;
-            }
-        }
-    }
-    const resident_mib = processes.filter(([pid]) => tree.has(pid)).reduce((sum, [, , rss]) => sum + rss, 0) / 1024;
+    const resident_mib = chromiumProcesses(browser).reduce((sum, { kib }) => sum + kib, 0) / 1024;
     console.log(`  after listing: JavaScript heap ${(metrics.JSHeapUsedSize / 2 ** 20).toFixed(0)} MiB used, ` +
         `DOM ${metrics.Nodes} nodes, chromium's processes ${resident_mib.toFixed(0)} MiB resident`);
 
@@ -370,7 +336,7 @@ try {
         new PerformanceObserver((list) => window.longTasks.push(...list.getEntries().map((entry) => entry.duration)))
             .observe({ type: 'longtask' });
     });
-    const watched = watch_renderer();
+    const watched = watch_renderer(browser);
     // The file beyond the limit comes last, read as far as the program
     // would hold it.
     const beyond = names.filter((name) => name.startsWith('beyond')).map((name) => join(inputs, name));
@@ -446,11 +412,4 @@ try {
     assert.deepEqual(left, [], 'no request left the page');
     assert.deepEqual(console_errors, [], 'the console has no error');
     console.log(`browser test passed: ${requests.length} requests, all of them the page's own; screenshot ${join(work_dir, 'cfgshow.png')}`);
-} catch (error) {
-    failed = true;
-    console.error(error);
-} finally {
-    await browser.close();
-    rmSync(user_data_dir, { recursive: true, force: true });
-}
-process.exitCode = failed ? 1 : 0;
+});

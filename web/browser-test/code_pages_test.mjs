@@ -11,12 +11,11 @@
 // listing in UTF-8, code-pages.png.
 
 import assert from 'node:assert/strict';
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
-import puppeteer from 'puppeteer-core';
+import { inChromium } from './chromium.mjs';
 
 const [page_path, code_pages_path, work_dir] = process.argv.slice(2).map((path) => resolve(path));
 const source_dir = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
@@ -47,24 +46,8 @@ const title_lines = {
     'utf-8': '# E⟨81⟩⟨U+202E⟩le gateway',
 };
 
-const user_data_dir = mkdtempSync(join(tmpdir(), 'cfgshow-chromium-'));
-const browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
-    headless: true,
-    userDataDir: user_data_dir,
-    args: [
-        '--disable-gpu',
-        '--no-first-run',
-        '--disable-background-networking',
-        '--disable-component-update',
-        '--disable-sync',
-        // Chromium's sandbox refuses to run as root.
-        ...(process.getuid() === 0 ? ['--no-sandbox'] : []),
-    ],
-});
 
-let failed = false;
-try {
+await inChromium(async (browser) => {
     const page = await browser.newPage();
     const errors = [];
     page.on('pageerror', (error) => errors.push(String(error)));
@@ -91,11 +74,4 @@ try {
     await (await page.$('section.file')).screenshot({ path: join(work_dir, 'code-pages.png') });
     assert.deepEqual(errors, [], 'the page raised no error');
     console.log(`code pages test passed: ${codePages.length} code pages, ${sample.length} bytes each`);
-} catch (error) {
-    failed = true;
-    console.error(error);
-} finally {
-    await browser.close();
-    rmSync(user_data_dir, { recursive: true, force: true });
-}
-process.exitCode = failed ? 1 : 0;
+});

@@ -15,12 +15,11 @@
 
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, openSync, closeSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { existsSync, mkdirSync, openSync, closeSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { basename, dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
-import puppeteer from 'puppeteer-core';
+import { inChromium, rendererMib } from './chromium.mjs';
 
 import { denseFile, entriesWithin } from './dense_file.mjs';
 
@@ -89,53 +88,6 @@ function linesOf(listing) {
     return { count, text, lineAt };
 }
 
-const user_data_dir = mkdtempSync(join(tmpdir(), 'cfgshow-chromium-'));
-const browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
-    headless: true,
-    userDataDir: user_data_dir,
-    // The listing's scroll bar is dragged.
-    ignoreDefaultArgs: ['--hide-scrollbars'],
-    args: [
-        '--disable-gpu',
-        '--disable-quic',
-        '--no-first-run',
-        '--disable-background-networking',
-        '--disable-component-update',
-        '--disable-sync',
-        // Chromium's sandbox refuses to run as root.
-        ...(process.getuid() === 0 ? ['--no-sandbox'] : []),
-    ],
-});
-
-// The resident memory of the page's renderer, in MiB, read from /proc: the
-// largest of chromium's renderers but that of its own user interface.
-function rendererMib() {
-    const processes = spawnSync('ps', ['-e', '-o', 'pid=,ppid=']).stdout.toString().trim().split('\n')
-        .map((line) => line.trim().split(/\s+/).map(Number));
-    const tree = new Set([browser.process().pid]);
-    for (let grown = true; grown;) {
-        grown = false;
-        for (const [pid, ppid] of processes) {
-            if (tree.has(ppid) && !tree.has(pid)) {
-                tree.add(pid);
-                grown = true;
-            }
-        }
-    }
-    let kib = 0;
-    for (const pid of tree) {
-        try {
-            const command = readFileSync(`/proc/${pid}/cmdline`, 'latin1');
-            if (command.includes('--type=renderer') && !command.includes('--top-chrome-webui')) {
-                kib = Math.max(kib, Number(/VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, 'latin1'))[1]));
-            }
-        } catch {
-            // The process has ended.
-        }
-    }
-    return kib / 1024;
-}
 
 // In the page: the lines on screen in the last listing, whole, each with
 // its number as the view places it.
@@ -171,8 +123,7 @@ function shownLines() {
 }
 
 const figures = [];
-let failed = false;
-try {
+await inChromium(async (browser) => {
     const page = await browser.newPage();
     await page.setViewport({ width: 1100, height: 1000 });
     const console_errors = [];
@@ -198,9 +149,9 @@ try {
         await page.evaluate(() => delete document.body.dataset.state);
         const peak = { mib: 0 };
         const sampler = setInterval(() => {
-            peak.mib = Math.max(peak.mib, rendererMib());
+            peak.mib = Math.max(peak.mib, rendererMib(browser));
         }, 100);
-        const before_mib = rendererMib();
+        const before_mib = rendererMib(browser);
         const page_started = await page.evaluate(() => performance.now());
         const started = Date.now();
         await (await page.$('#files')).uploadFile(file);
@@ -344,7 +295,7 @@ try {
         await page.screenshot({ path: join(work_dir, `${name}.png`) });
 
         clearInterval(sampler);
-        peak.mib = Math.max(peak.mib, rendererMib());
+        peak.mib = Math.max(peak.mib, rendererMib(browser));
         const long_tasks = await page.evaluate((since) => window.longTasks.filter((task) => task.startTime >= since)
             .map((task) => task.duration), view_since);
         const longest = Math.max(0, ...long_tasks);
@@ -445,11 +396,4 @@ try {
 
     assert.deepEqual(console_errors, [], 'the console has no error');
     console.log(`view test passed: ${files.length} listings`);
-} catch (error) {
-    failed = true;
-    console.error(error);
-} finally {
-    await browser.close();
-    rmSync(user_data_dir, { recursive: true, force: true });
-}
-process.exitCode = failed ? 1 : 0;
+}, { showScrollbars: true });
