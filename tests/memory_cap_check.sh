@@ -10,7 +10,12 @@
 #    program up to one that lists it: no cap ends it with std::terminate or
 #    on a signal. Where each outcome begins is shown: too low to start (127,
 #    the loader's), no room for the streams (status 1 without a word), no
-#    room for the file ("not enough memory"), listed (0).
+#    room for the file ("not enough memory"), listed (0). The streams and the
+#    listing must each be met; no room for the file only where the allocator
+#    leaves a gap for it. Where it takes the buffers from the heap, as it does
+#    under libc++, a heap that cannot grow makes it ask for a new arena of a
+#    whole MiB, and the file's buffer fails only with the streams'. The
+#    driver's tests cover that diagnostic with a failing allocation.
 #   memory_cap_check.sh PROGRAM EXAMPLES_DIR WORK_DIR [REASON TO SKIP, or empty]
 set -u
 if [ -n "${4:-}" ]; then
@@ -78,8 +83,11 @@ while [ -z "$listed" ] && [ "$cap" -le 16384 ]; do
 done
 echo "caps (KiB): the highest too low to start ${unstarted:-none}; the lowest with no room for the streams" \
     "${silent:-none}, with no room for the file ${short:-none}, that lists ${listed:-none}"
-if [ -z "$silent" ] || [ -z "$short" ] || [ -z "$listed" ]; then
-    echo "not every outcome was met on the way"
+if [ -z "$silent" ] || [ -z "$listed" ]; then
+    echo "no cap failed for the streams, or none listed the example"
+    failed=1
+elif [ -n "$short" ] && { [ "$short" -le "$silent" ] || [ "$short" -ge "$listed" ]; }; then
+    echo "the outcomes did not come in the order of the memory each needs"
     failed=1
 fi
 exit "$failed"
