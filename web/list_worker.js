@@ -5,8 +5,9 @@
 //
 //   { listing, diagnostics, status, index }   the file was listed: the
 //       listing and the diagnostics (Uint8Arrays, whose buffers are handed
-//       over, not copied), the exit status and the listing view's line index
-//       (listing_view.js), when there is a listing
+//       over, not copied), the exit status and, when there is a listing,
+//       the listing view's line index (listing_view.js), whose blockStarts
+//       is handed over too
 //   { failure, reason, message }   it was not: `failure` says why
 //       ('unreadable': the file could not be read, `reason` names the error;
 //       'module': the lister could not be loaded; 'lister': it failed on
@@ -17,23 +18,6 @@
 'use strict';
 
 if (typeof WorkerGlobalScope !== 'undefined' && self instanceof WorkerGlobalScope) {
-    // The buffers of a result, handed over to the page with it.
-    const buffersOf = (values) => {
-        const buffers = new Set();
-        for (const value of values) {
-            if (ArrayBuffer.isView(value)) {
-                buffers.add(value.buffer);
-            } else if (value !== null && typeof value === 'object') {
-                for (const inner of Object.values(value)) {
-                    if (ArrayBuffer.isView(inner)) {
-                        buffers.add(inner.buffer);
-                    }
-                }
-            }
-        }
-        return [...buffers].filter((buffer) => buffer instanceof ArrayBuffer);
-    };
-
     async function listed(file) {
         let held;
         try {
@@ -56,7 +40,7 @@ if (typeof WorkerGlobalScope !== 'undefined' && self instanceof WorkerGlobalScop
         // The instance and the file's bytes go before the index is made.
         cfgshow = undefined;
         held = undefined;
-        if (result.listing.length > 0 && typeof indexListing === 'function') {
+        if (result.listing.length > 0) {
             result.index = indexListing(result.listing);
         }
         return result;
@@ -64,6 +48,8 @@ if (typeof WorkerGlobalScope !== 'undefined' && self instanceof WorkerGlobalScop
 
     self.onmessage = async ({ data: { file } }) => {
         const result = await listed(file);
-        self.postMessage(result, buffersOf(Object.values(result)));
+        // A failure has no buffers.
+        const buffers = [result.listing, result.diagnostics, result.index?.blockStarts];
+        self.postMessage(result, buffers.filter((part) => part !== undefined).map((part) => part.buffer));
     };
 }

@@ -180,12 +180,7 @@ if (typeof document !== 'undefined') {
                     index: result.index,
                 });
                 shownListings.push(view);
-                listingBuffers.push(result.listing.buffer);
-                for (const part of Object.values(result.index ?? {})) {
-                    if (ArrayBuffer.isView(part)) {
-                        listingBuffers.push(part.buffer);
-                    }
-                }
+                listingBuffers.push(result.listing.buffer, result.index.blockStarts.buffer);
                 section.append(view.element);
             }
             return section;
