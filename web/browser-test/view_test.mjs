@@ -122,6 +122,35 @@ function shownLines() {
     };
 }
 
+// In the page: what the last listing's scroll position maps onto, the
+// scroll range proportionally onto the listing's height.
+function scrollMapping() {
+    const listings = document.querySelectorAll('.listing');
+    const listing = listings[listings.length - 1];
+    const lineHeight = parseFloat(getComputedStyle(listing).lineHeight);
+    const padding = parseFloat(getComputedStyle(listing.firstElementChild).paddingTop);
+    return {
+        scrollTop: listing.scrollTop,
+        lineHeight,
+        padding,
+        lastOffset: Number(listing.dataset.lines) * lineHeight + 2 * padding - listing.clientHeight,
+        lastScrollTop: listing.scrollHeight - listing.clientHeight,
+    };
+}
+
+// In the page: scrolls the last listing to `scrollTop`.
+function scrollLastListing(scrollTop) {
+    const listings = document.querySelectorAll('.listing');
+    listings[listings.length - 1].scrollTop = scrollTop;
+}
+
+// The mapping both ways: the scroll position that puts a line on top, and
+// the line (fractional) on top at the mapping's scroll position.
+const scrollTopOfLine = ({ lineHeight, padding, lastOffset, lastScrollTop }, line) =>
+    ((padding + line * lineHeight) / lastOffset) * lastScrollTop;
+const lineAtScrollTop = ({ scrollTop, lineHeight, padding, lastOffset, lastScrollTop }) =>
+    ((scrollTop / lastScrollTop) * lastOffset - padding) / lineHeight;
+
 const figures = [];
 await inChromium(async (browser) => {
     const page = await browser.newPage();
@@ -208,15 +237,7 @@ await inChromium(async (browser) => {
         // and then by the arrows.
         const forward = listing.indexOf('\nForward ', listing.length / 2);
         const target = lines.lineAt(forward < 0 ? listing.length / 2 : forward + 1);
-        await page.evaluate((line) => {
-            const listings = document.querySelectorAll('.listing');
-            const listing = listings[listings.length - 1];
-            const lineHeight = parseFloat(getComputedStyle(listing).lineHeight);
-            const padding = parseFloat(getComputedStyle(listing.firstElementChild).paddingTop);
-            const lastOffset = Number(listing.dataset.lines) * lineHeight + 2 * padding - listing.clientHeight;
-            const lastScrollTop = listing.scrollHeight - listing.clientHeight;
-            listing.scrollTop = ((padding + line * lineHeight) / lastOffset) * lastScrollTop;
-        }, target - 10);
+        await page.evaluate(scrollLastListing, scrollTopOfLine(await page.evaluate(scrollMapping), target - 10));
         await new Promise((done) => setTimeout(done, 100));
         const scrolled = await check('scrolled to the middle');
         const near = scrolled.lines[0].number;
@@ -273,16 +294,8 @@ await inChromium(async (browser) => {
         await page.mouse.move(bar.x, bar.y + 100, { steps: 20 });
         await page.mouse.up();
         await new Promise((done) => setTimeout(done, 300));
-        const mapped = await page.evaluate(() => {
-            const listings = document.querySelectorAll('.listing');
-            const listing = listings[listings.length - 1];
-            const lineHeight = parseFloat(getComputedStyle(listing).lineHeight);
-            const padding = parseFloat(getComputedStyle(listing.firstElementChild).paddingTop);
-            const lastOffset = Number(listing.dataset.lines) * lineHeight + 2 * padding - listing.clientHeight;
-            const lastScrollTop = listing.scrollHeight - listing.clientHeight;
-            return { scrollTop: listing.scrollTop,
-                line: ((listing.scrollTop / lastScrollTop) * lastOffset - padding) / lineHeight };
-        });
+        const mapping = await page.evaluate(scrollMapping);
+        const mapped = { scrollTop: mapping.scrollTop, line: lineAtScrollTop(mapping) };
         const dragged = await check('after the scroll bar is dragged');
         assert.ok(mapped.scrollTop > 50, `${name}: the scroll bar was dragged to ${mapped.scrollTop}`);
         assert.ok(Math.abs(dragged.lines[0].number - mapped.line) <= 2,
