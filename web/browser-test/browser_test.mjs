@@ -17,7 +17,7 @@ import { copyFileSync, existsSync, mkdirSync, readFileSync, rmSync, writeFileSyn
 import { basename, dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
-import { inChromium, rendererMib, chromiumProcesses } from './chromium.mjs';
+import { inChromium, chromiumProcesses, watchRenderer } from './chromium.mjs';
 
 import { denseFile, entriesWithin } from './dense_file.mjs';
 
@@ -64,25 +64,6 @@ function native_size(path) {
     assert.equal(run.status, 0);
     return run.stdout.length;
 }
-
-// Watches the resident memory of the page's renderer until stopped, which
-// gives the most it saw, in MiB.
-function watch_renderer(browser) {
-    let peak = 0;
-    const look = () => {
-        peak = Math.max(peak, rendererMib(browser));
-    };
-    look();
-    const timer = setInterval(look, 100);
-    return {
-        stop() {
-            clearInterval(timer);
-            look();
-            return peak;
-        },
-    };
-}
-
 
 await inChromium(async (browser) => {
     const page = await browser.newPage();
@@ -336,7 +317,7 @@ await inChromium(async (browser) => {
         new PerformanceObserver((list) => window.longTasks.push(...list.getEntries().map((entry) => entry.duration)))
             .observe({ type: 'longtask' });
     });
-    const watched = watch_renderer(browser);
+    const watched = watchRenderer(browser);
     // The file beyond the limit comes last, read as far as the program
     // would hold it.
     const beyond = names.filter((name) => name.startsWith('beyond')).map((name) => join(inputs, name));

@@ -77,3 +77,22 @@ export function rendererMib(browser) {
         .filter(({ command }) => command.includes('--type=renderer') && !command.includes('--top-chrome-webui'));
     return Math.max(0, ...renderers.map(({ kib }) => kib)) / 1024;
 }
+
+// Watches the resident memory of the page's renderer until stopped, which
+// gives the most it saw, in MiB. The watch keeps no test from ending, also
+// one that fails before it stops it.
+export function watchRenderer(browser) {
+    let peak = 0;
+    const look = () => {
+        peak = Math.max(peak, rendererMib(browser));
+    };
+    look();
+    const timer = setInterval(look, 100).unref();
+    return {
+        stop() {
+            clearInterval(timer);
+            look();
+            return peak;
+        },
+    };
+}

@@ -19,7 +19,7 @@ import { existsSync, mkdirSync, openSync, closeSync, readFileSync, rmSync, write
 import { basename, dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
-import { inChromium, rendererMib } from './chromium.mjs';
+import { inChromium, rendererMib, watchRenderer } from './chromium.mjs';
 
 import { denseFile, entriesWithin } from './dense_file.mjs';
 
@@ -176,17 +176,14 @@ await inChromium(async (browser) => {
         const lines = linesOf(listing);
         const lineCount = lines.count;
         await page.evaluate(() => delete document.body.dataset.state);
-        const peak = { mib: 0 };
-        const sampler = setInterval(() => {
-            peak.mib = Math.max(peak.mib, rendererMib(browser));
-        }, 100);
         const before_mib = rendererMib(browser);
         const page_started = await page.evaluate(() => performance.now());
         const started = Date.now();
+        const while_listed = watchRenderer(browser);
         await (await page.$('#files')).uploadFile(file);
         await page.waitForSelector('body[data-state="done"]', { timeout: 120000 });
         const listed = Date.now();
-        const listing_peak = peak.mib;
+        const listing_peak = while_listed.stop();
         // From here on the view works alone: every task it runs is measured.
         const view_since = await page.evaluate(() => performance.now());
         await page.waitForSelector('.listing[data-state="shown"]', { timeout: 60000 });
@@ -200,7 +197,7 @@ await inChromium(async (browser) => {
         for (const worker of page.workers()) {
             await worker.client.send('HeapProfiler.collectGarbage');
         }
-        peak.mib = 0;
+        const while_shown = watchRenderer(browser);
 
         // What is on screen is the program's listing, line for line, and
         // (once moved) the line expected on top.
@@ -307,8 +304,7 @@ await inChromium(async (browser) => {
         await page.keyboard.press('End');
         await page.screenshot({ path: join(work_dir, `${name}.png`) });
 
-        clearInterval(sampler);
-        peak.mib = Math.max(peak.mib, rendererMib(browser));
+        const shown_peak = while_shown.stop();
         const long_tasks = await page.evaluate((since) => window.longTasks.filter((task) => task.startTime >= since)
             .map((task) => task.duration), view_since);
         const longest = Math.max(0, ...long_tasks);
@@ -320,11 +316,11 @@ await inChromium(async (browser) => {
         figures.push(`${name}: ${lineCount} lines, ${(listing.length / 2 ** 20).toFixed(1)} MiB of listing; ` +
             `listed in ${((listed - started) / 1000).toFixed(2)} s, shown in ${(shown_after / 1000).toFixed(2)} s, ` +
             `End in ${((after_end - started) / 1000).toFixed(2)} s; renderer at most ${listing_peak.toFixed(0)} MiB ` +
-            `while listed, ${peak.mib.toFixed(0)} MiB while shown (limit ${limit_mib.toFixed(0)}; ` +
+            `while listed, ${shown_peak.toFixed(0)} MiB while shown (limit ${limit_mib.toFixed(0)}; ` +
             `${before_mib.toFixed(0)} MiB before); ` +
             `longest task while listed ${longest_listing.toFixed(0)} ms, of the view ${longest.toFixed(0)} ms`);
         console.log(`  ${figures[figures.length - 1]}`);
-        assert.ok(peak.mib < limit_mib, `${name}: the renderer took ${peak.mib.toFixed(0)} MiB`);
+        assert.ok(shown_peak < limit_mib, `${name}: the renderer took ${shown_peak.toFixed(0)} MiB`);
         assert.ok(longest < 200, `${name}: a task of ${longest.toFixed(0)} ms while the view worked`);
     }
     // A view given no index makes its own, a slice at a time: for 400 MB of
