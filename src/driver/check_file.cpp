@@ -2,10 +2,9 @@
 
 #include "format/read_header.h"
 
-#include <algorithm>
 #include <memory>
+#include <new>
 #include <optional>
-#include <utility>
 
 namespace cfgshow {
 
@@ -36,12 +35,10 @@ FileResult check_and_list(ByteSource& source, std::string_view name, TextWriter&
     if (header->file_size > 0 && *size < static_cast<std::uint64_t>(header->file_size)) {
         return {.outcome = Outcome::file_truncated, .cut = {}};
     }
-    const std::size_t capacity = std::max(read_buffer, ByteStream::largest_take);
-    Buffer<std::uint8_t> buffer = buffer_or_null<std::uint8_t>(capacity);
-    if (!buffer) {
+    ByteStream stream(source, *size, read_buffer, std::nothrow);
+    if (!stream.has_buffer()) {
         return {.outcome = Outcome::out_of_memory, .cut = {}};
     }
-    ByteStream stream(source, *size, std::move(buffer), capacity);
     stream.seek(header_size);
     const CutTables cut = list_file(stream, name, *header, out);
     // After a failed read, a table it cut cannot be told from one that the

@@ -4,21 +4,22 @@
 
 #include <algorithm>
 #include <cstring>
-#include <utility>
 
 namespace cfgshow {
 
 ByteStream::ByteStream(ByteSource& source, std::uint64_t size, std::size_t capacity)
-    : ByteStream(source, size, uninitialized_buffer<std::uint8_t>(std::max(capacity, largest_take)),
-                 std::max(capacity, largest_take))
+    : source_(source),
+      size_(size),
+      capacity_(std::max(capacity, largest_take)),
+      buffer_(uninitialized_buffer<std::uint8_t>(capacity_))
 {
 }
 
-ByteStream::ByteStream(ByteSource& source, std::uint64_t size, Buffer<std::uint8_t> buffer, std::size_t capacity)
+ByteStream::ByteStream(ByteSource& source, std::uint64_t size, std::size_t capacity, std::nothrow_t /*unused*/)
     : source_(source),
       size_(size),
-      capacity_(capacity),
-      buffer_(std::move(buffer))
+      capacity_(std::max(capacity, largest_take)),
+      buffer_(buffer_or_null<std::uint8_t>(capacity_))
 {
 }
 

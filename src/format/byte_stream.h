@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <span>
 
@@ -27,9 +28,12 @@ public:
 
     // `size` is the size of the data as measured when the file was checked.
     ByteStream(ByteSource& source, std::uint64_t size, std::size_t capacity = default_capacity);
-    // Reads through a buffer of `capacity` bytes, at least largest_take,
-    // that the caller had.
-    ByteStream(ByteSource& source, std::uint64_t size, Buffer<std::uint8_t> buffer, std::size_t capacity);
+    // As above, but where its buffer cannot be had the stream has none, and
+    // says so by has_buffer(), rather than throw (see buffer_or_null); one
+    // without a buffer must not be read from.
+    ByteStream(ByteSource& source, std::uint64_t size, std::size_t capacity, std::nothrow_t /*unused*/);
+
+    [[nodiscard]] bool has_buffer() const { return buffer_ != nullptr; }
 
     // Moves to an absolute offset; an offset at or past the end leaves
     // nothing to take.
