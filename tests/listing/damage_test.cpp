@@ -162,7 +162,7 @@ TEST(Damage, OffsetPastOrAtTheEndOrNegative)
         const Listed listed = list_fixture(f);
         EXPECT_EQ(body_of(listed.text), ExpectedBody{}.text()) << offset;
         EXPECT_EQ(listed.result.cut, cut_of({Table::aka})) << offset;
-        EXPECT_EQ(report_of(listed.result), "cfgshow: X.SYS: the Aka table runs past the end of the file.\n");
+        EXPECT_EQ(listed.diagnostics, "cfgshow: TEST.SYS: the Aka table runs past the end of the file.\n");
     }
 }
 
@@ -172,22 +172,21 @@ TEST(Damage, EveryTableAtANegativeOffsetListsAsEmpty)
     for (std::size_t t = 0; t < table_count; ++t) {
         f.directory[static_cast<Table>(t)] = {.count = 1, .offset = -1};
     }
-    const Listed listed = list_fixture(f);
+    const Listed listed = list_fixture(f, "BAD.SYS");
     // No Name or FidoAlias blank line, no Trash statement.
     EXPECT_EQ(body_of(listed.text), ExpectedBody{}.text());
     EXPECT_EQ(listed.result.cut, CutTables{}.set());
-    EXPECT_EQ(report_of(listed.result, "BAD.SYS"),
-              "cfgshow: BAD.SYS: the Aka table runs past the end of the file.\n"
-              "cfgshow: BAD.SYS: the NodeName alias table runs past the end of the file.\n"
-              "cfgshow: BAD.SYS: the UucpHost table runs past the end of the file.\n"
-              "cfgshow: BAD.SYS: the Name table runs past the end of the file.\n"
-              "cfgshow: BAD.SYS: the FidoAlias table runs past the end of the file.\n"
-              "cfgshow: BAD.SYS: the Forward table runs past the end of the file.\n"
-              "cfgshow: BAD.SYS: the Attach table runs past the end of the file.\n"
-              "cfgshow: BAD.SYS: the Expire table runs past the end of the file.\n"
-              "cfgshow: BAD.SYS: the Text table runs past the end of the file.\n"
-              "cfgshow: BAD.SYS: the Fido table runs past the end of the file.\n"
-              "cfgshow: BAD.SYS: the Trash table runs past the end of the file.\n");
+    EXPECT_EQ(listed.diagnostics, "cfgshow: BAD.SYS: the Aka table runs past the end of the file.\n"
+                                  "cfgshow: BAD.SYS: the NodeName alias table runs past the end of the file.\n"
+                                  "cfgshow: BAD.SYS: the UucpHost table runs past the end of the file.\n"
+                                  "cfgshow: BAD.SYS: the Name table runs past the end of the file.\n"
+                                  "cfgshow: BAD.SYS: the FidoAlias table runs past the end of the file.\n"
+                                  "cfgshow: BAD.SYS: the Forward table runs past the end of the file.\n"
+                                  "cfgshow: BAD.SYS: the Attach table runs past the end of the file.\n"
+                                  "cfgshow: BAD.SYS: the Expire table runs past the end of the file.\n"
+                                  "cfgshow: BAD.SYS: the Text table runs past the end of the file.\n"
+                                  "cfgshow: BAD.SYS: the Fido table runs past the end of the file.\n"
+                                  "cfgshow: BAD.SYS: the Trash table runs past the end of the file.\n");
     EXPECT_FALSE(listed.result.listed_whole());
 }
 
@@ -200,7 +199,7 @@ TEST(Damage, NegativeCountIsEmptyAndItsOffsetNeverUsed)
     const Listed listed = list_fixture(f);
     EXPECT_EQ(body_of(listed.text), ExpectedBody{}.text());
     EXPECT_TRUE(listed.result.listed_whole());
-    EXPECT_EQ(report_of(listed.result), "");
+    EXPECT_EQ(listed.diagnostics, "");
     EXPECT_NE(listed.text.find("# -3 Trashed newsgroups beginning at offset 0xFFFFFFFF.\n\n"), std::string::npos);
 }
 
