@@ -31,7 +31,9 @@ std::size_t utf8_from_wide(const wchar_t* wide, char* into, std::size_t room)
 int wmain(int argc, wchar_t** argv)
 {
     // All names in one block, had as run_program has its buffers: without
-    // memory for them, nothing can be done.
+    // memory for them, nothing can be done. Both blocks have room for one
+    // more than they need, so that a run without names, which writes the
+    // usage, never asks std::malloc for 0 bytes, for which it may give null.
     const auto count = static_cast<std::size_t>(argc > 1 ? argc - 1 : 0);
     std::size_t total = 1;
     for (std::size_t i = 0; i < count; ++i) {
