@@ -1,7 +1,9 @@
 #include "driver/check_file.h"
 
 #include "format/read_header.h"
+#include "format/uninitialized_buffer.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <optional>
@@ -14,7 +16,8 @@ FileResult read_failed(int error) { return {.outcome = Outcome::read_failed, .cu
 
 } // namespace
 
-FileResult check_and_list(ByteSource& source, std::string_view name, TextWriter& out, std::size_t read_buffer)
+FileResult check_and_list(ByteSource& source, std::string_view name, TextWriter& out,
+                          std::span<std::uint8_t> read_buffer)
 {
     const std::optional<CompiledHeader> header = read_header(source);
     if (!header) {
@@ -35,7 +38,7 @@ FileResult check_and_list(ByteSource& source, std::string_view name, TextWriter&
     if (header->file_size > 0 && *size < static_cast<std::uint64_t>(header->file_size)) {
         return {.outcome = Outcome::file_truncated, .cut = {}};
     }
-    ByteStream stream(source, *size, read_buffer, std::nothrow);
+    ByteStream stream(source, *size, read_buffer);
     if (!stream.has_buffer()) {
         return {.outcome = Outcome::out_of_memory, .cut = {}};
     }
@@ -49,14 +52,23 @@ FileResult check_and_list(ByteSource& source, std::string_view name, TextWriter&
     return {.outcome = cut.any() ? Outcome::tables_cut : Outcome::listed, .cut = cut};
 }
 
-FileResult open_and_list(const OpenInput& open, const char* name, TextWriter& out)
+FileResult check_and_list(ByteSource& source, std::string_view name, TextWriter& out, std::size_t read_buffer)
+{
+    const std::size_t capacity = std::max(read_buffer, ByteStream::largest_take);
+    const Buffer<std::uint8_t> buffer = buffer_or_null<std::uint8_t>(capacity);
+    return check_and_list(source, name, out,
+                          buffer ? std::span(buffer.get(), capacity) : std::span<std::uint8_t>{});
+}
+
+FileResult open_and_list(const OpenInput& open, const char* name, TextWriter& out,
+                         std::span<std::uint8_t> read_buffer)
 {
     std::unique_ptr<InputFile> file = open(name);
     if (!file) {
         return {.outcome = Outcome::open_failed, .cut = {}};
     }
     if (file->can_seek()) {
-        return check_and_list(*file, name, out);
+        return check_and_list(*file, name, out, read_buffer);
     }
     // The tables of a file are reached by seeking, so input that cannot seek
     // is taken into memory first; its size is then the number of bytes read.
@@ -73,7 +85,7 @@ FileResult open_and_list(const OpenInput& open, const char* name, TextWriter& ou
         return {.outcome = Outcome::unseekable_too_long, .cut = {}};
     }
     MemorySource memory(whole.view());
-    return check_and_list(memory, name, out);
+    return check_and_list(memory, name, out, read_buffer);
 }
 
 } // namespace cfgshow

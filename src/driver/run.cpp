@@ -4,9 +4,13 @@
 #include "driver/check_file.h"
 #include "driver/diagnostics.h"
 #include "driver/system.h"
+#include "format/byte_stream.h"
+#include "format/uninitialized_buffer.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <new>
+#include <span>
 
 namespace cfgshow {
 
@@ -27,10 +31,11 @@ namespace {
 // is caught here, between two files, where unwinding has closed the file and
 // freed what was had for it. Either comes before anything of the file is
 // written, since the listing itself takes no memory beyond its read buffer.
-FileResult list_named_file(const OpenInput& open, const char* name, TextWriter& out)
+FileResult list_named_file(const OpenInput& open, const char* name, TextWriter& out,
+                           std::span<std::uint8_t> read_buffer)
 {
     try {
-        return open_and_list(open, name, out);
+        return open_and_list(open, name, out, read_buffer);
     } catch (const std::bad_alloc&) {
         return {.outcome = Outcome::out_of_memory, .cut = {}};
     }
@@ -49,12 +54,21 @@ int run(std::span<const char* const> names, const OpenInput& open, TextWriter& o
     // The banner goes out before the first listing, also where both streams
     // go to the same file.
     err.flush();
+    // Had once and read through for every file, as the writers' buffers are,
+    // so that memory in which one file is listed lists any number: a buffer
+    // had anew for each may find the memory of the last one no longer there
+    // for it (glibc, once it has given a block of this size back to the
+    // system, takes the next from a heap that a cap on memory may keep from
+    // growing). Where it cannot be had, each file fails for want of memory.
+    const Buffer<std::uint8_t> read_buffer = buffer_or_null<std::uint8_t>(ByteStream::default_capacity);
+    const std::span<std::uint8_t> reading =
+        read_buffer ? std::span(read_buffer.get(), ByteStream::default_capacity) : std::span<std::uint8_t>{};
 
     int status = 0;
     for (const char* name : names) {
         // The file is opened by the name as given; the listing and the
         // diagnostics show it as put_shown_name does.
-        const FileResult result = list_named_file(open, name, out);
+        const FileResult result = list_named_file(open, name, out, reading);
         // The listing goes out before its diagnostics, so that the two keep
         // their order where they share a terminal.
         if (!out.flush()) {

@@ -11,15 +11,16 @@ ByteStream::ByteStream(ByteSource& source, std::uint64_t size, std::size_t capac
     : source_(source),
       size_(size),
       capacity_(std::max(capacity, largest_take)),
-      buffer_(uninitialized_buffer<std::uint8_t>(capacity_))
+      owned_(uninitialized_buffer<std::uint8_t>(capacity_)),
+      buffer_(owned_.get())
 {
 }
 
-ByteStream::ByteStream(ByteSource& source, std::uint64_t size, std::size_t capacity, std::nothrow_t /*unused*/)
+ByteStream::ByteStream(ByteSource& source, std::uint64_t size, std::span<std::uint8_t> buffer)
     : source_(source),
       size_(size),
-      capacity_(std::max(capacity, largest_take)),
-      buffer_(buffer_or_null<std::uint8_t>(capacity_))
+      capacity_(buffer.size()),
+      buffer_(buffer.size() < largest_take ? nullptr : buffer.data())
 {
 }
 
@@ -38,7 +39,7 @@ void ByteStream::seek(std::uint64_t offset)
 bool ByteStream::fill(std::size_t wanted)
 {
     const std::size_t kept = filled_ - next_;
-    std::memmove(buffer_.get(), buffer_.get() + next_, kept);
+    std::memmove(buffer_, buffer_ + next_, kept);
     window_offset_ += next_;
     next_ = 0;
     filled_ = kept;
@@ -48,7 +49,7 @@ bool ByteStream::fill(std::size_t wanted)
         const std::uint64_t left = size_ - end;
         const std::size_t room = capacity_ - filled_;
         const auto asked = static_cast<std::size_t>(std::min<std::uint64_t>(room, left));
-        filled_ += source_.read_at(end, std::span<std::uint8_t>(buffer_.get() + filled_, asked));
+        filled_ += source_.read_at(end, std::span<std::uint8_t>(buffer_ + filled_, asked));
     }
     return filled_ >= wanted;
 }

@@ -13,7 +13,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <new>
 #include <optional>
 #include <span>
 
@@ -28,10 +27,11 @@ public:
 
     // `size` is the size of the data as measured when the file was checked.
     ByteStream(ByteSource& source, std::uint64_t size, std::size_t capacity = default_capacity);
-    // As above, but where its buffer cannot be had the stream has none, and
-    // says so by has_buffer(), rather than throw (see buffer_or_null); one
-    // without a buffer must not be read from.
-    ByteStream(ByteSource& source, std::uint64_t size, std::size_t capacity, std::nothrow_t /*unused*/);
+    // Reads through `buffer`, which the caller has and which must outlive the
+    // stream, so that one buffer serves every file of a run. One of fewer
+    // than largest_take bytes, as where its memory could not be had, is none:
+    // the stream says so by has_buffer(), and must not then be read from.
+    ByteStream(ByteSource& source, std::uint64_t size, std::span<std::uint8_t> buffer);
 
     [[nodiscard]] bool has_buffer() const { return buffer_ != nullptr; }
 
@@ -51,7 +51,7 @@ public:
         if (filled_ - next_ < Size && !fill(Size)) {
             return std::nullopt;
         }
-        const std::uint8_t* start = buffer_.get() + next_;
+        const std::uint8_t* start = buffer_ + next_;
         next_ += Size;
         return ByteArray<Size>(start, Size);
     }
@@ -67,7 +67,7 @@ public:
             return {};
         }
         const std::size_t run_size = std::min(most, (filled_ - next_) / Size) * Size;
-        const std::uint8_t* start = buffer_.get() + next_;
+        const std::uint8_t* start = buffer_ + next_;
         next_ += run_size;
         return {start, run_size};
     }
@@ -81,7 +81,7 @@ public:
         if (filled_ - next_ < limit) {
             fill(limit);
         }
-        return {buffer_.get() + next_, std::min(limit, filled_ - next_)};
+        return {buffer_ + next_, std::min(limit, filled_ - next_)};
     }
 
     // Takes `size` of the bytes that peek() gave.
@@ -95,7 +95,8 @@ private:
     ByteSource& source_;
     std::uint64_t size_;
     std::size_t capacity_;
-    Buffer<std::uint8_t> buffer_;
+    Buffer<std::uint8_t> owned_; // empty where the caller has the buffer
+    std::uint8_t* buffer_;
     std::uint64_t window_offset_ = 0; // file offset of buffer_[0]
     std::size_t next_ = 0;            // index of the next byte to take
     std::size_t filled_ = 0;          // bytes of buffer_ that hold data
