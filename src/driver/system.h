@@ -36,8 +36,10 @@ std::unique_ptr<InputFile> open_system_file(const char* name);
 enum class StandardStream : std::uint8_t { output, error };
 
 // Writes to standard output or standard error in the system's text-file
-// convention for the ends of lines. Each is one object of the program's
-// own, had without memory from the heap.
+// convention for the ends of lines. Standard output on a terminal (a console
+// on Windows) escapes what would command it, as TerminalSink does; to a file
+// or a pipe it is written as it is. Each is one object of the program's own,
+// had without memory from the heap.
 OutputSink& standard_stream_sink(StandardStream stream);
 
 // The size of the blocks in which the listing is written to standard output.

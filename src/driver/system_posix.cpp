@@ -7,6 +7,7 @@
 
 #include "driver/pipe_blocks.h"
 #include "driver/system.h"
+#include "output/terminal_sink.h"
 
 #include <array>
 #include <cerrno>
@@ -163,7 +164,12 @@ OutputSink& standard_stream_sink(StandardStream stream)
 {
     static DescriptorSink output(STDOUT_FILENO);
     static DescriptorSink error(STDERR_FILENO);
-    return stream == StandardStream::output ? output : error;
+    static TerminalSink terminal(output);
+    static const bool on_terminal = ::isatty(STDOUT_FILENO) == 1;
+    if (stream == StandardStream::error) {
+        return error;
+    }
+    return on_terminal ? static_cast<OutputSink&>(terminal) : output;
 }
 
 std::size_t standard_output_block_size()

@@ -3,6 +3,7 @@
 #include "driver/system.h"
 #include "format/uninitialized_buffer.h"
 #include "output/crlf_sink.h"
+#include "output/terminal_sink.h"
 
 #include <windows.h>
 
@@ -149,15 +150,32 @@ private:
 };
 
 // A standard stream with its lines ended by CR LF, as Windows' text files are.
+// Standard output on a console is shown as on a terminal, escaped before
+// its lines are ended, so that a line end is never taken for a CR to escape.
 class WindowsStream final : public OutputSink {
 public:
-    explicit WindowsStream(HANDLE handle) : handle_sink_(handle) {}
+    WindowsStream(HANDLE handle, bool escaped_on_console)
+        : handle_sink_(handle),
+          on_console_(escaped_on_console && is_console(handle))
+    {
+    }
 
-    int write(std::string_view text) override { return line_ends_.write(text); }
+    int write(std::string_view text) override
+    {
+        return on_console_ ? on_console_sink_.write(text) : line_ends_.write(text);
+    }
 
 private:
+    static bool is_console(HANDLE handle)
+    {
+        DWORD mode = 0;
+        return GetConsoleMode(handle, &mode) != 0;
+    }
+
     HandleSink handle_sink_;
     CrLfSink line_ends_{handle_sink_};
+    TerminalSink on_console_sink_{line_ends_};
+    bool on_console_;
 };
 
 } // namespace
@@ -176,8 +194,8 @@ std::unique_ptr<InputFile> open_system_file(const char* name)
 
 OutputSink& standard_stream_sink(StandardStream stream)
 {
-    static WindowsStream output(GetStdHandle(STD_OUTPUT_HANDLE));
-    static WindowsStream error(GetStdHandle(STD_ERROR_HANDLE));
+    static WindowsStream output(GetStdHandle(STD_OUTPUT_HANDLE), true);
+    static WindowsStream error(GetStdHandle(STD_ERROR_HANDLE), false);
     return stream == StandardStream::output ? output : error;
 }
 

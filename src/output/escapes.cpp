@@ -5,18 +5,19 @@
 
 namespace cfgshow {
 
-void put_escape(TextWriter& out, unsigned char byte)
+EscapedByte escaped(unsigned char byte)
 {
     switch (byte) {
-    case '\t': out.put("\\t"); return;
-    case '\n': out.put("\\n"); return;
-    case '\r': out.put("\\r"); return;
+    case '\t': return {.text = {'\\', 't'}, .size = 2};
+    case '\n': return {.text = {'\\', 'n'}, .size = 2};
+    case '\r': return {.text = {'\\', 'r'}, .size = 2};
     default: break;
     }
     static constexpr std::string_view digits = "0123456789ABCDEF";
-    const std::array<char, 4> escape{'\\', 'x', digits[byte >> 4U], digits[byte & 0x0FU]};
-    out.put(std::string_view(escape.data(), escape.size()));
+    return {.text = {'\\', 'x', digits[byte >> 4U], digits[byte & 0x0FU]}, .size = 4};
 }
+
+void put_escape(TextWriter& out, unsigned char byte) { out.put(escaped(byte).view()); }
 
 namespace {
 

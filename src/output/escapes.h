@@ -6,12 +6,23 @@
 
 #include "output/text_writer.h"
 
+#include <array>
+#include <cstddef>
 #include <string_view>
 
 namespace cfgshow {
 
 // The escaped form of a byte that is not written as itself: \t, \n and \r
 // for those three, \xHH for any other.
+struct EscapedByte {
+    std::array<char, 4> text{};
+    std::size_t size = 0;
+
+    [[nodiscard]] std::string_view view() const { return {text.data(), size}; }
+};
+EscapedByte escaped(unsigned char byte);
+
+// Writes escaped(byte).
 void put_escape(TextWriter& out, unsigned char byte);
 
 // Writes a file's name as the listing and the diagnostics show it: the letters

@@ -162,6 +162,44 @@ TEST_F(Cli, NamesWithControlBytesForgeNoLineAndSendNoCommandToTheTerminal)
 #endif
 }
 
+TEST_F(Cli, ListingOnATerminalShowsWhatWouldCommandItAndToAFileIsAsItIs)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "a test cannot give the program a console of its own";
+#else
+    // A title that would set the window's title and write the clipboard, and
+    // an organisation that would clear the screen and write over itself;
+    // then a C1 CSI and a right-to-left override in UTF-8, which are escaped,
+    // and a Latin-1 e acute, a CP437 C cedilla and a UTF-8 e acute, which are
+    // not.
+    fixture::CompiledFile file = fixture::example_file();
+    file.title = "\x1b]0;owned\x07\x1b]52;c;ZWNobyBoaQ==\x07";
+    file.organization = "\x1b[2Jcleared\rover \xC2\x9B"
+                        "1m \xE2\x80\xAE"
+                        "x \xE9\x80 \xC3\xA9";
+    const std::vector<std::uint8_t> bytes = file.build().bytes;
+    write_file(dir / "hostile.sys", bytes);
+
+    const ProgramRun shown = run_program({"hostile.sys"}, dir, {.stdout_terminal = true});
+    EXPECT_EQ(shown.exit_status, 0);
+    EXPECT_EQ(after_banner(shown.err), "");
+    for (const char raw : {'\x1b', '\x07', '\r'}) {
+        EXPECT_EQ(shown.out.find(raw), std::string::npos) << static_cast<int>(raw);
+    }
+    EXPECT_NE(shown.out.find("# \\x1B]0;owned\\x07\\x1B]52;c;ZWNobyBoaQ==\\x07\n"), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find("Organization\t\"\\x1B[2Jcleared\\rover \\xC2\\x9B1m \\xE2\\x80\\xAEx \xE9\x80 \xC3\xA9\"\n"),
+              std::string::npos)
+        << shown.out;
+    // The example's Forward holds a CR of its own.
+    EXPECT_NE(shown.out.find("\"ada@example.org\\r\""), std::string::npos);
+
+    // To a file, the bytes of the fields as they are.
+    const ProgramRun to_file = run_program({"hostile.sys"}, dir);
+    EXPECT_EQ(to_file.out, list_bytes(bytes, "HOSTILE.SYS").text);
+    EXPECT_NE(to_file.out.find(file.title), std::string::npos);
+#endif
+}
+
 TEST_F(Cli, ArgumentsThatNameNoReadableFileGetOneDiagnosticEach)
 {
     std::filesystem::create_directory(dir / "folder");

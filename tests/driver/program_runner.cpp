@@ -35,7 +35,7 @@ CapturedStreams captured_streams(const std::filesystem::path& directory, const R
 
 void read_captured(ProgramRun& run, const RunOptions& options, const CapturedStreams& streams)
 {
-    if (options.stdout_path.empty() && !options.stdout_pipe_bytes) {
+    if (options.stdout_path.empty() && !options.stdout_pipe_bytes && !options.stdout_terminal) {
         run.out = read_file(streams.out);
     }
     if (!options.stderr_to_stdout) {

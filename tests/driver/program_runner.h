@@ -24,6 +24,11 @@ struct RunOptions {
     // as the run's `out`, before the reader closes it.
     std::optional<std::size_t> stdout_pipe_bytes;
 
+    // Standard output is a terminal, on POSIX systems only: the program's
+    // bytes are kept as the run's `out` as they reach it, without the
+    // terminal's own translation of a newline to CR LF.
+    bool stdout_terminal = false;
+
     // Standard input, on POSIX systems only: these bytes through a pipe, or
     // this file, or no descriptor 0 at all.
     std::optional<std::string> stdin_bytes;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -14,7 +15,13 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
+#if __has_include(<pty.h>)
+#include <pty.h>
+#else
+#include <util.h>
+#endif
 
 namespace cfgshow::test {
 
@@ -73,16 +80,31 @@ ProgramRun run_program(const std::vector<std::string>& arguments, const std::fil
         ADD_FAILURE() << "pipe: " << std::strerror(errno);
         return {};
     }
+    int terminal = -1;
+    int terminal_side = -1;
+    if (options.stdout_terminal) {
+        termios settings{};
+        if (::openpty(&terminal, &terminal_side, nullptr, nullptr, nullptr) != 0 ||
+            ::tcgetattr(terminal_side, &settings) != 0) {
+            ADD_FAILURE() << "openpty: " << std::strerror(errno);
+            return {};
+        }
+        // What the program writes, not what the terminal makes of it.
+        settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+        ::tcsetattr(terminal_side, TCSANOW, &settings);
+    }
 
     const pid_t child = ::fork();
     if (child == 0) {
         std::signal(SIGPIPE, SIG_DFL);
-        for (const int fd : {stdin_pipe[1], stdout_pipe[0]}) {
+        for (const int fd : {stdin_pipe[1], stdout_pipe[0], terminal}) {
             if (fd >= 0) {
                 ::close(fd);
             }
         }
-        if (options.stdout_pipe_bytes) {
+        if (options.stdout_terminal) {
+            place(terminal_side, STDOUT_FILENO);
+        } else if (options.stdout_pipe_bytes) {
             place(stdout_pipe[1], STDOUT_FILENO);
         } else {
             place(::open(streams.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
@@ -125,6 +147,23 @@ ProgramRun run_program(const std::vector<std::string>& arguments, const std::fil
         }
         ::close(stdout_pipe[0]);
         taken.resize(done);
+    }
+    if (options.stdout_terminal) {
+        // Read until the program has closed its side, which Linux tells by
+        // EIO rather than by an end.
+        ::close(terminal_side);
+        std::array<char, 4096> block{};
+        for (;;) {
+            const ssize_t got = ::read(terminal, block.data(), block.size());
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got <= 0) {
+                break;
+            }
+            taken.append(block.data(), static_cast<std::size_t>(got));
+        }
+        ::close(terminal);
     }
 
     int status = 0;
