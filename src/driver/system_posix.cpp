@@ -5,6 +5,7 @@
 // NOLINTNEXTLINE(bugprone-reserved-identifier,cppcoreguidelines-macro-usage): the system reads this macro
 #define _FILE_OFFSET_BITS 64
 
+#include "driver/file_size.h"
 #include "driver/pipe_blocks.h"
 #include "driver/system.h"
 #include "output/terminal_sink.h"
@@ -49,8 +50,11 @@ public:
         }
         struct stat status {};
         // A file whose kind cannot be told is taken for a regular one, so that
-        // the size check reports it.
-        can_seek_ = ::fstat(fd_, &status) != 0 || S_ISREG(status.st_mode);
+        // the size check reports it. A block device is read as the file it
+        // holds, at any offset.
+        const bool told = ::fstat(fd_, &status) == 0;
+        block_device_ = told && S_ISBLK(status.st_mode);
+        can_seek_ = !told || S_ISREG(status.st_mode) || block_device_;
         return true;
     }
 
@@ -75,10 +79,11 @@ public:
     std::optional<std::uint64_t> size() override
     {
         struct stat status {};
-        if (::fstat(fd_, &status) != 0 || status.st_size < 0) {
+        if (::fstat(fd_, &status) != 0) {
             return std::nullopt;
         }
-        return static_cast<std::uint64_t>(status.st_size);
+        // Reads are made with pread(), which the offset of the file does not move.
+        return size_of_open_file(block_device_, status.st_size, [this] { return ::lseek(fd_, 0, SEEK_END); });
     }
 
     [[nodiscard]] int read_error() const override { return read_error_; }
@@ -101,6 +106,7 @@ private:
 
     int fd_ = -1;
     bool can_seek_ = true;
+    bool block_device_ = false;
     int read_error_ = 0;
 };
 
