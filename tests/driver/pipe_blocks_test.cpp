@@ -21,6 +21,11 @@ TEST(PipeSizeLimit, IsTheNumberTheTextBeginsWith)
 {
     EXPECT_EQ(pipe_size_limit_of("1048576\n"), 1048576U);
     EXPECT_EQ(pipe_size_limit_of("4096"), 4096U);
+    // A text cut short gives the number it holds, and one with more after
+    // its number that number.
+    EXPECT_EQ(pipe_size_limit_of("10485"), 10485U);
+    EXPECT_EQ(pipe_size_limit_of("1"), 1U);
+    EXPECT_EQ(pipe_size_limit_of("65536 bytes"), 65536U);
     EXPECT_EQ(pipe_size_limit_of(""), std::nullopt);
     EXPECT_EQ(pipe_size_limit_of("\n"), std::nullopt);
     EXPECT_EQ(pipe_size_limit_of("-1\n"), std::nullopt);
@@ -59,6 +64,8 @@ TEST(PipeBlockSize, EnlargesAPipeAsFarAsItMayAndTakesWhatTheSystemGives)
         {"already as large as the limit", 256 * kib, 256 * kib, 0, std::nullopt, 256 * kib},
         {"larger than asked", 4096 * kib, 1024 * kib, 0, std::nullopt, 256 * kib},
         {"of a size that cannot be told", -1, 1024 * kib, 0, std::nullopt, 64 * kib},
+        {"of size 0, enlarged", 0, 1024 * kib, 1024 * kib, 1024 * kib, 256 * kib},
+        {"of size 0, refused", 0, 1024 * kib, -1, 1024 * kib, 64 * kib},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -195,6 +195,32 @@ TEST(Run, InputThatCannotSeekIsListedAsAFileOfItsBytes)
     }
 }
 
+TEST(Run, PipedInputLongerThanTheFirstBlockIsListedAsAFileOfItsBytes)
+{
+    // Past the first block of 64 KiB, so that its bytes are moved into the
+    // block of the whole limit, and past the read buffer of the tables; the
+    // names fill the listing from its first block to its end.
+    fixture::CompiledFile file = fixture::example_file();
+    for (int i = 0; i < 4000; ++i) {
+        file.names.push_back("name" + std::to_string(i) + " of a long file");
+    }
+    const std::vector<std::uint8_t> bytes = file.build().bytes;
+    ASSERT_GT(bytes.size(), std::size_t{1} << 17U);
+    for (const std::size_t piece : {std::size_t{4096}, std::size_t{65'535}, std::size_t{1} << 20U}) {
+        SCOPED_TRACE(piece);
+        FakeFiles files;
+        files.entries["file.sys"] = {.bytes = bytes};
+        files.entries["pipe"] = {.bytes = bytes, .can_seek = false, .piece = piece};
+        const RunResult from_file = run_over(files, {"file.sys"});
+        const RunResult from_pipe = run_over(files, {"pipe"});
+        EXPECT_EQ(from_file.status, 0);
+        EXPECT_EQ(from_pipe.status, 0);
+        EXPECT_EQ(after_banner(from_pipe.err), "");
+        EXPECT_TRUE(without(from_pipe.out, "PIPE") == without(from_file.out, "FILE.SYS"));
+        EXPECT_NE(from_pipe.out.find("name3999 of a long file"), std::string::npos);
+    }
+}
+
 TEST(Run, FailedReadIsNamedAfterWhatWasListedAndTheRunGoesOn)
 {
     const std::vector<std::uint8_t> bytes = valid_bytes();
@@ -212,6 +238,8 @@ TEST(Run, FailedReadIsNamedAfterWhatWasListedAndTheRunGoesOn)
         {"of a pipe, read whole before it is listed",
          {.bytes = bytes, .can_seek = false, .piece = 512, .readable = in_table, .read_error = EIO},
          false},
+        // The error whose number is 1, the lowest, has its reason too.
+        {"refused in a table", {.bytes = bytes, .readable = in_table, .read_error = EPERM}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -223,7 +251,7 @@ TEST(Run, FailedReadIsNamedAfterWhatWasListedAndTheRunGoesOn)
         const RunResult result = run_over(files, {"bad.sys", "good.sys"});
         const RunResult ended = run_over(ending, {"bad.sys"});
         EXPECT_EQ(after_banner(result.err),
-                  "cfgshow: error reading BAD.SYS: " + std::string(std::strerror(EIO)) + ".\n");
+                  "cfgshow: error reading BAD.SYS: " + std::string(std::strerror(c.setup.read_error)) + ".\n");
         const std::string good = run_over(files, {"good.sys"}).out;
         EXPECT_EQ(result.out, (c.listed ? ended.out : "") + good);
         EXPECT_EQ(result.status, 1);
@@ -328,25 +356,37 @@ TEST(Memory, ThatCannotBeHadFailsTheFileByValue)
     const WholeInput whole = read_whole(input, too_much - 1);
     EXPECT_EQ(whole.end, WholeInput::End::out_of_memory);
     EXPECT_EQ(whole.bytes, nullptr);
+    EXPECT_EQ(whole.size, 0U);
+    EXPECT_EQ(whole.capacity, 0U);
 #endif
 }
 
 TEST(ReadWhole, TakesInputUpToItsLimitAndNoFurther)
 {
-    for (const std::size_t size : {0U, 1U, 9U, 10U, 11U, 100U}) {
-        const FakeFileSetup setup{.bytes = std::vector<std::uint8_t>(size, 'x'), .can_seek = false, .piece = 3};
-        std::vector<std::string> misuses;
-        FakeFile input(setup, misuses);
-        const WholeInput whole = read_whole(input, 10);
-        EXPECT_EQ(misuses, std::vector<std::string>{});
-        SCOPED_TRACE(size);
-        if (size <= 10) {
-            ASSERT_EQ(whole.end, WholeInput::End::whole);
-            EXPECT_EQ(std::vector<std::uint8_t>(whole.view().begin(), whole.view().end()),
-                      std::vector<std::uint8_t>(size, 'x'));
-        } else {
-            EXPECT_EQ(whole.end, WholeInput::End::too_long);
-            EXPECT_EQ(whole.size, 11U);
+    // Limits that the first block holds, one past it, and 0, at which one
+    // byte is already too many; each byte its own value, so that bytes moved
+    // into the larger block are checked too.
+    for (const std::size_t limit : {std::size_t{0}, std::size_t{10}, std::size_t{70'000}}) {
+        for (const std::size_t size : {std::size_t{0}, std::size_t{1}, limit / 2, limit, limit + 1, limit + 100}) {
+            SCOPED_TRACE("limit " + std::to_string(limit) + ", input of " + std::to_string(size));
+            FakeFileSetup setup{.bytes = {}, .can_seek = false, .piece = 3};
+            for (std::size_t i = 0; i < size; ++i) {
+                setup.bytes.push_back(static_cast<std::uint8_t>(i % 251));
+            }
+            std::vector<std::string> misuses;
+            FakeFile input(setup, misuses);
+            const WholeInput whole = read_whole(input, limit);
+            EXPECT_EQ(misuses, std::vector<std::string>{});
+            if (size <= limit) {
+                ASSERT_EQ(whole.end, WholeInput::End::whole);
+                EXPECT_TRUE(std::equal(whole.view().begin(), whole.view().end(), setup.bytes.begin(),
+                                       setup.bytes.end()));
+            } else {
+                EXPECT_EQ(whole.end, WholeInput::End::too_long);
+                EXPECT_EQ(whole.size, limit + 1);
+            }
+            EXPECT_LE(whole.size, whole.capacity);
+            EXPECT_LE(whole.capacity, limit + 1);
         }
     }
 }
@@ -369,6 +409,29 @@ TEST(ReadFully, ContinuesEachShortReadWhereItStopped)
         EXPECT_TRUE(std::equal(into.begin(), into.begin() + static_cast<std::ptrdiff_t>(available), source.begin()));
         EXPECT_TRUE(std::all_of(into.begin() + static_cast<std::ptrdiff_t>(available), into.end(),
                                 [](std::uint8_t b) { return b == 0xEE; }));
+    }
+}
+
+TEST(FakeFile, FailsOnlyTheReadThatReachesWhereItsBytesCannotBeRead)
+{
+    // A read that ends inside the readable part leaves no error; the one
+    // that stops at its end fails, or finds the end where no error is set.
+    const std::vector<std::uint8_t> bytes(100, 'x');
+    for (const bool can_seek : {true, false}) {
+        SCOPED_TRACE(can_seek ? "read at offsets" : "read front to back");
+        const FakeFileSetup setup{.bytes = bytes, .can_seek = can_seek, .readable = 60, .read_error = EIO};
+        std::vector<std::string> misuses;
+        FakeFile file(setup, misuses);
+        std::vector<std::uint8_t> into(40);
+        const auto read = [&](std::size_t size, std::uint64_t at) {
+            return can_seek ? file.read_at(at, std::span(into).first(size)) : file.read_next(std::span(into).first(size));
+        };
+        EXPECT_EQ(read(40, 0), 40U);
+        EXPECT_EQ(read(19, 40), 19U);
+        EXPECT_EQ(file.read_error(), 0);
+        EXPECT_EQ(read(2, 59), 1U);
+        EXPECT_EQ(file.read_error(), EIO);
+        EXPECT_EQ(misuses, std::vector<std::string>{});
     }
 }
 
