@@ -415,22 +415,30 @@ TEST(ReadFully, ContinuesEachShortReadWhereItStopped)
 TEST(FakeFile, FailsOnlyTheReadThatReachesWhereItsBytesCannotBeRead)
 {
     // A read that ends inside the readable part leaves no error; the one
-    // that stops at its end fails, or finds the end where no error is set.
+    // that stops at its end fails, and one that stops at the end of the
+    // bytes finds their end.
     const std::vector<std::uint8_t> bytes(100, 'x');
     for (const bool can_seek : {true, false}) {
         SCOPED_TRACE(can_seek ? "read at offsets" : "read front to back");
-        const FakeFileSetup setup{.bytes = bytes, .can_seek = can_seek, .readable = 60, .read_error = EIO};
         std::vector<std::string> misuses;
-        FakeFile file(setup, misuses);
-        std::vector<std::uint8_t> into(40);
-        const auto read = [&](std::size_t size, std::uint64_t at) {
+        std::vector<std::uint8_t> into(100);
+        // Front to back, each read goes on where the last ended, at `at`.
+        const auto read = [&](FakeFile& file, std::uint64_t at, std::size_t size) {
             return can_seek ? file.read_at(at, std::span(into).first(size)) : file.read_next(std::span(into).first(size));
         };
-        EXPECT_EQ(read(40, 0), 40U);
-        EXPECT_EQ(read(19, 40), 19U);
-        EXPECT_EQ(file.read_error(), 0);
-        EXPECT_EQ(read(2, 59), 1U);
-        EXPECT_EQ(file.read_error(), EIO);
+        const FakeFileSetup cut{.bytes = bytes, .can_seek = can_seek, .readable = 60, .read_error = EIO};
+        FakeFile cut_file(cut, misuses);
+        EXPECT_EQ(read(cut_file, 0, 40), 40U);
+        EXPECT_EQ(read(cut_file, 40, 19), 19U);
+        EXPECT_EQ(cut_file.read_error(), 0);
+        EXPECT_EQ(read(cut_file, 59, 2), 1U);
+        EXPECT_EQ(cut_file.read_error(), EIO);
+
+        const FakeFileSetup whole{.bytes = bytes, .can_seek = can_seek, .readable = 100, .read_error = EIO};
+        FakeFile whole_file(whole, misuses);
+        EXPECT_EQ(read(whole_file, 0, 80), 80U);
+        EXPECT_EQ(read(whole_file, 80, 40), 20U);
+        EXPECT_EQ(whole_file.read_error(), 0);
         EXPECT_EQ(misuses, std::vector<std::string>{});
     }
 }
