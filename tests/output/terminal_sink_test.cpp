@@ -98,14 +98,22 @@ TEST(TerminalSink, ShowsTheSameWhereverTheWritesSplitTheBytes)
 
 TEST(TerminalSink, HandsOnWritesLongerThanItsBlockWhole)
 {
-    // Four times as long once escaped, past the sink's block of 64 KiB.
-    std::string written;
-    std::string shown;
-    for (int i = 0; i < 30'000; ++i) {
-        written += "\x1b\r\xC2\x9Bz\n";
-        shown += "\\x1B\\r\\xC2\\x9Bz\n";
+    // Four times as long once escaped, past the sink's block of 64 KiB, with
+    // characters of three bytes, the longest escaped, at every place of it.
+    struct Case {
+        std::string_view written;
+        std::string_view shown;
+    };
+    for (const Case c : {Case{"\x1b\r\xC2\x9Bz\n", "\\x1B\\r\\xC2\\x9Bz\n"},
+                         Case{"\xE2\x80\xAE", "\\xE2\\x80\\xAE"}, Case{"\xE2\x81\xA6" "a", "\\xE2\\x81\\xA6a"}}) {
+        std::string written;
+        std::string shown;
+        for (int i = 0; i < 30'000; ++i) {
+            written += c.written;
+            shown += c.shown;
+        }
+        EXPECT_TRUE(shown_in_writes({written}) == shown) << c.written;
     }
-    EXPECT_EQ(shown_in_writes({written}), shown);
 }
 
 TEST(TerminalSink, EscapesBeforeTheLineEndsOfWindowsAreAdded)
