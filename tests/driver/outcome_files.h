@@ -44,7 +44,7 @@ inline std::vector<OutcomeFile> files_of_every_outcome()
     fixture::CompiledFile cut_header = fixture::example_file();
     cut_header.file_size = 0;
     std::vector<std::uint8_t> cut_tables = cut_header.build().bytes;
-    cut_tables.resize(cut_tables.size() - 50);
+    cut_tables.erase(cut_tables.end() - 50, cut_tables.end());
     files.push_back({"tables cut short", Outcome::tables_cut, cut_tables});
     return files;
 }
