@@ -56,12 +56,10 @@ FileResult check_and_list(ByteSource& source, std::string_view name, TextWriter&
 {
     const std::size_t capacity = std::max(read_buffer, ByteStream::largest_take);
     const Buffer<std::uint8_t> buffer = buffer_or_null<std::uint8_t>(capacity);
-    return check_and_list(source, name, out,
-                          buffer ? std::span(buffer.get(), capacity) : std::span<std::uint8_t>{});
+    return check_and_list(source, name, out, buffer ? std::span(buffer.get(), capacity) : std::span<std::uint8_t>{});
 }
 
-FileResult open_and_list(const OpenInput& open, const char* name, TextWriter& out,
-                         std::span<std::uint8_t> read_buffer)
+FileResult open_and_list(const OpenInput& open, const char* name, TextWriter& out, std::span<std::uint8_t> read_buffer)
 {
     std::unique_ptr<InputFile> file = open(name);
     if (!file) {

@@ -42,7 +42,6 @@ FileResult check_and_list(ByteSource& source, std::string_view name, TextWriter&
 // Opens the file by the name as given and runs it through check_and_list; a
 // file that cannot seek is read whole first, and nothing of it is listed
 // when a read of it fails. The file is closed again before this returns.
-FileResult open_and_list(const OpenInput& open, const char* name, TextWriter& out,
-                         std::span<std::uint8_t> read_buffer);
+FileResult open_and_list(const OpenInput& open, const char* name, TextWriter& out, std::span<std::uint8_t> read_buffer);
 
 } // namespace cfgshow

@@ -187,7 +187,8 @@ TEST_F(Cli, ListingOnATerminalShowsWhatWouldCommandItAndToAFileIsAsItIs)
         EXPECT_EQ(shown.out.find(raw), std::string::npos) << static_cast<int>(raw);
     }
     EXPECT_NE(shown.out.find("# \\x1B]0;owned\\x07\\x1B]52;c;ZWNobyBoaQ==\\x07\n"), std::string::npos) << shown.out;
-    EXPECT_NE(shown.out.find("Organization\t\"\\x1B[2Jcleared\\rover \\xC2\\x9B1m \\xE2\\x80\\xAEx \xE9\x80 \xC3\xA9\"\n"),
+    EXPECT_NE(shown.out.find(
+                  "Organization\t\"\\x1B[2Jcleared\\rover \\xC2\\x9B1m \\xE2\\x80\\xAEx \xE9\x80 \xC3\xA9\"\n"),
               std::string::npos)
         << shown.out;
     // The example's Forward holds a CR of its own.

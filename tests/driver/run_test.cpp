@@ -379,8 +379,8 @@ TEST(ReadWhole, TakesInputUpToItsLimitAndNoFurther)
             EXPECT_EQ(misuses, std::vector<std::string>{});
             if (size <= limit) {
                 ASSERT_EQ(whole.end, WholeInput::End::whole);
-                EXPECT_TRUE(std::equal(whole.view().begin(), whole.view().end(), setup.bytes.begin(),
-                                       setup.bytes.end()));
+                EXPECT_TRUE(
+                    std::equal(whole.view().begin(), whole.view().end(), setup.bytes.begin(), setup.bytes.end()));
             } else {
                 EXPECT_EQ(whole.end, WholeInput::End::too_long);
                 EXPECT_EQ(whole.size, limit + 1);
@@ -424,7 +424,8 @@ TEST(FakeFile, FailsOnlyTheReadThatReachesWhereItsBytesCannotBeRead)
         std::vector<std::uint8_t> into(100);
         // Front to back, each read goes on where the last ended, at `at`.
         const auto read = [&](FakeFile& file, std::uint64_t at, std::size_t size) {
-            return can_seek ? file.read_at(at, std::span(into).first(size)) : file.read_next(std::span(into).first(size));
+            return can_seek ? file.read_at(at, std::span(into).first(size))
+                            : file.read_next(std::span(into).first(size));
         };
         const FakeFileSetup cut{.bytes = bytes, .can_seek = can_seek, .readable = 60, .read_error = EIO};
         FakeFile cut_file(cut, misuses);

@@ -104,8 +104,8 @@ TEST(TerminalSink, HandsOnWritesLongerThanItsBlockWhole)
         std::string_view written;
         std::string_view shown;
     };
-    for (const Case c : {Case{"\x1b\r\xC2\x9Bz\n", "\\x1B\\r\\xC2\\x9Bz\n"},
-                         Case{"\xE2\x80\xAE", "\\xE2\\x80\\xAE"}, Case{"\xE2\x81\xA6" "a", "\\xE2\\x81\\xA6a"}}) {
+    for (const Case c : {Case{"\x1b\r\xC2\x9Bz\n", "\\x1B\\r\\xC2\\x9Bz\n"}, Case{"\xE2\x80\xAE", "\\xE2\\x80\\xAE"},
+                         Case{"\xE2\x81\xA6z", "\\xE2\\x81\\xA6z"}}) {
         std::string written;
         std::string shown;
         for (int i = 0; i < 30'000; ++i) {
