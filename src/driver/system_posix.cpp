@@ -175,7 +175,10 @@ OutputSink& standard_stream_sink(StandardStream stream)
     if (stream == StandardStream::error) {
         return error;
     }
-    return on_terminal ? static_cast<OutputSink&>(terminal) : output;
+    if (on_terminal) {
+        return terminal;
+    }
+    return output;
 }
 
 std::size_t standard_output_block_size()

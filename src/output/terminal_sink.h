@@ -23,9 +23,9 @@ public:
     explicit TerminalSink(OutputSink& next) : next_(next) {}
 
     // A byte that may begin an escaped character is held until the bytes
-    // after it, in this write or the next, decide. A listing ends with a
-    // newline, and each is handed over whole before the next begins, so
-    // that none is held once a run has written its last.
+    // after it, in this write or the next, decide. Every listing ends with a
+    // newline, which decides, and the run hands each on before anything
+    // else: none is held once a listing has been written.
     int write(std::string_view text) override;
 
 private:
