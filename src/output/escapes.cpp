@@ -1,7 +1,10 @@
 #include "output/escapes.h"
+#include "output/escaped_characters.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <iterator>
 
 namespace cfgshow {
 
@@ -70,13 +73,12 @@ Utf8Character decode_utf8(std::string_view text)
     return {.length = length, .code_point = code_point};
 }
 
-// The C1 controls, and the characters that change the direction in which a
-// terminal lays out the text around them.
-bool is_control_character(std::uint32_t code_point)
+// Whether a name shows the character escaped (escaped_characters.h): what
+// would show as nothing, reorder the text around it or break a line.
+bool is_escaped_character(std::uint32_t code_point)
 {
-    return (code_point >= 0x80U && code_point <= 0x9FU) || code_point == 0x61CU || code_point == 0x200EU ||
-           code_point == 0x200FU || (code_point >= 0x202AU && code_point <= 0x202EU) ||
-           (code_point >= 0x2066U && code_point <= 0x2069U);
+    const auto after = std::ranges::upper_bound(escaped_characters, code_point, {}, &CodePointRange::first);
+    return after != escaped_characters.begin() && code_point <= std::prev(after)->last;
 }
 
 } // namespace
@@ -99,7 +101,7 @@ void put_shown_name(TextWriter& out, std::string_view name)
                 put_escape(out, byte);
             } else {
                 taken = character.length;
-                if (is_control_character(character.code_point)) {
+                if (is_escaped_character(character.code_point)) {
                     for (const char part : name.substr(0, taken)) {
                         put_escape(out, static_cast<unsigned char>(part));
                     }

@@ -27,11 +27,13 @@ void put_escape(TextWriter& out, unsigned char byte);
 
 // Writes a file's name as the listing and the diagnostics show it: the letters
 // a to z upper-cased; escaped byte by byte by put_escape, so that no name can
-// break a line, reach a terminal as a command or reorder what it shows, the
-// control bytes and DEL, every byte that is not part of valid UTF-8, and the
-// UTF-8 of the C1 controls (U+0080 to U+009F) and of the bidirectional
-// controls (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069);
-// every other byte, letters of every script and spaces included, as it is.
+// break a line, reach a terminal as a command, reorder what it shows or pass
+// for another name by characters that show as nothing, the control bytes and
+// DEL, every byte that is not part of valid UTF-8, and the UTF-8 of each
+// character of escaped_characters.h (the controls, the format characters,
+// the bidirectional controls among them, the line and paragraph separators,
+// the default-ignorable characters and the noncharacters); every other byte,
+// letters, marks and symbols of every script and spaces included, as it is.
 void put_shown_name(TextWriter& out, std::string_view name);
 
 } // namespace cfgshow
