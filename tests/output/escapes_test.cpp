@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -146,6 +148,14 @@ std::string utf8_of(std::uint32_t code_point)
             byte(0x80U | ((code_point >> 6U) & 0x3FU)), byte(0x80U | (code_point & 0x3FU))};
 }
 
+// U+XXXX, as Unicode writes a code point.
+std::string label_of(std::uint32_t code_point)
+{
+    std::array<char, 16> text{};
+    const int length = std::snprintf(text.data(), text.size(), "U+%04X", static_cast<unsigned>(code_point));
+    return {text.data(), static_cast<std::size_t>(length)};
+}
+
 TEST(PutShownName, EscapesTheCharactersThatUnicodesDataFilesGive)
 {
     const std::filesystem::path folder = CFGSHOW_UNICODE_DATA_DIR;
@@ -165,13 +175,17 @@ TEST(PutShownName, EscapesTheCharactersThatUnicodesDataFilesGive)
                      << "; make src/output/escaped_characters.h from them with make_escaped_characters";
     }
 
-    std::vector<unicode::CodePointRange> table;
-    for (const CodePointRange& range : escaped_characters) {
-        table.push_back({.first = range.first, .last = range.last});
-    }
-    EXPECT_EQ(table, from_files.ranges) << "src/output/escaped_characters.h is not what make_escaped_characters "
-                                           "writes from the files of Unicode "
-                                        << from_files.version << " in " << folder.string();
+    // As U+XXXX..U+YYYY, so that a difference reads at once.
+    const auto texts_of = [](const auto& ranges) {
+        std::vector<std::string> texts;
+        for (const auto& range : ranges) {
+            texts.push_back(label_of(range.first) + ".." + label_of(range.last));
+        }
+        return texts;
+    };
+    EXPECT_EQ(texts_of(escaped_characters), texts_of(from_files.ranges))
+        << "src/output/escaped_characters.h is not what make_escaped_characters writes from the files of Unicode "
+        << from_files.version << " in " << folder.string();
 
     // Every character as a name of its own, the ASCII ones too, which are
     // escaped without the table: each shows escaped exactly where the files
@@ -209,11 +223,14 @@ TEST(PutShownName, EscapesTheCharactersThatUnicodesDataFilesGive)
     std::string_view shown = shown_sink.text();
     std::string_view expected = expected_sink.text();
     std::size_t wrong = 0;
-    while (!expected.empty() && !shown.empty()) {
+    for (std::uint32_t code_point = 0; !expected.empty() && !shown.empty(); ++code_point) {
+        if (code_point == 0xD800U) {
+            code_point = 0xE000U;
+        }
         const std::string_view shown_line = shown.substr(0, shown.find('\n'));
         const std::string_view expected_line = expected.substr(0, expected.find('\n'));
         if (shown_line != expected_line && ++wrong <= 10) {
-            ADD_FAILURE() << "shown as " << shown_line << " rather than " << expected_line;
+            ADD_FAILURE() << label_of(code_point) << " is shown as " << shown_line << ", not as " << expected_line;
         }
         shown.remove_prefix(std::min(shown.size(), shown_line.size() + 1));
         expected.remove_prefix(std::min(expected.size(), expected_line.size() + 1));
