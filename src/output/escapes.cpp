@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <iterator>
+#include <span>
 
 namespace cfgshow {
 
@@ -77,8 +78,9 @@ Utf8Character decode_utf8(std::string_view text)
 // would show as nothing, reorder the text around it or break a line.
 bool is_escaped_character(std::uint32_t code_point)
 {
-    const auto after = std::ranges::upper_bound(escaped_characters, code_point, {}, &CodePointRange::first);
-    return after != escaped_characters.begin() && code_point <= std::prev(after)->last;
+    const std::span<const CodePointRange> ranges(escaped_characters);
+    const auto after = std::ranges::upper_bound(ranges, code_point, {}, &CodePointRange::first);
+    return after != ranges.begin() && code_point <= std::prev(after)->last;
 }
 
 } // namespace
