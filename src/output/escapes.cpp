@@ -79,7 +79,9 @@ Utf8Character decode_utf8(std::string_view text)
 bool is_escaped_character(std::uint32_t code_point)
 {
     const std::span<const CodePointRange> ranges(escaped_characters);
-    const auto after = std::ranges::upper_bound(ranges, code_point, {}, &CodePointRange::first);
+    const auto after =
+        std::upper_bound(ranges.begin(), ranges.end(), code_point,
+                         [](std::uint32_t point, const CodePointRange& range) { return point < range.first; });
     return after != ranges.begin() && code_point <= std::prev(after)->last;
 }
 
