@@ -99,7 +99,7 @@ public:
         version.clear();
         return read_lines(file, [&](std::string_view line, const std::string& where) {
             if (version.empty()) {
-                const std::string prefix = "# " + std::string(file).substr(0, std::string(file).size() - 4) + "-";
+                const std::string prefix = "# " + std::filesystem::path(file).stem().string() + "-";
                 if (!line.starts_with(prefix) || !line.ends_with(".txt")) {
                     return fail(where, "no version (\"" + prefix + "VERSION.txt\")");
                 }
