@@ -28,9 +28,7 @@
 // A byte shows as at most four UTF-16 code units (⟨81⟩, or ⟨U+0085⟩ for two
 // bytes), so a line's text is at most four times as long as its bytes.
 
-'use strict';
-
-const codePages = [
+export const codePages = [
     { id: 'cp437', label: 'CP437 (DOS, US)' },
     { id: 'cp850', label: 'CP850 (DOS, Western Europe)' },
     { id: 'cp852', label: 'CP852 (DOS, Central Europe)' },
@@ -42,7 +40,7 @@ const codePages = [
     { id: 'utf-8', label: 'UTF-8' },
 ];
 
-const shownText = (() => {
+export const shownText = (() => {
     // The characters of the bytes 0x80 to 0xFF of each single-byte code
     // page; \0 stands for a byte that the code page leaves undefined.
     const latin1Upper = Array.from({ length: 128 }, (_, index) => String.fromCharCode(0x80 + index)).join('');

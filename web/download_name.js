@@ -9,9 +9,7 @@
 //
 // Both take the name as a File gives it, any string.
 
-'use strict';
-
-const { savedName, shownName } = (() => {
+export const { savedName, shownName } = (() => {
     // Characters that are not seen on screen, or that move or break the text
     // around them: controls, format characters (the bidirectional controls
     // among them), line and paragraph separators, and lone surrogates.

@@ -1,18 +1,22 @@
-// Lists compiled files with the program's WebAssembly module, for the page
-// and the npm package. The assembler (assemble.mjs) puts it after
-// emscripten's loader, which defines createCfgshowModule, after cfgshowWasm,
-// the module's bytes in base64, and after cfgshowInputLimit, the most bytes
-// of a file worth handing to the module (one past the limit tells that the
-// file is beyond it); the package exports listFile.
+// Lists compiled files with the program's WebAssembly module, for the page's
+// worker and the npm package. The module comes from the build: emscripten's
+// loader, the module's bytes in base64 (cfgshow-module), and the most bytes
+// of a file worth handing to the module (cfgshow-input-limit: one past the
+// limit tells that the file is beyond it).
+
+import createCfgshowModule, { wasmBase64 } from 'cfgshow-module';
+import { inputLimit } from 'cfgshow-input-limit';
+
+export { inputLimit };
 
 // Every file gets an instance of its own, whose memory goes when the file is
 // done: WebAssembly memory never shrinks, and a large file would otherwise
 // keep it grown for every file after it.
 let compiledCfgshow;
 
-async function freshCfgshow() {
+export async function freshCfgshow() {
     if (compiledCfgshow === undefined) {
-        compiledCfgshow = WebAssembly.compile(Uint8Array.from(atob(cfgshowWasm), (c) => c.charCodeAt(0)));
+        compiledCfgshow = WebAssembly.compile(Uint8Array.from(atob(wasmBase64), (c) => c.charCodeAt(0)));
         // A compilation that failed is tried again for the next file.
         compiledCfgshow.catch(() => {
             compiledCfgshow = undefined;
@@ -79,7 +83,7 @@ function listingGatherer() {
 // `name` the name it is listed under. The listing and the diagnostics come
 // in buffers of their own; the module hands the listing out block by block
 // as it writes it (takeListing).
-function listHeld(cfgshow, held, name) {
+export function listHeld(cfgshow, held, name) {
     const listing = listingGatherer();
     cfgshow.takeListing = listing.take;
     const nameAt = copyIn(cfgshow, new TextEncoder().encode(`${name}\0`));
@@ -103,7 +107,7 @@ function checkName(name) {
 // standard output, the diagnostics on standard error after the banner, and
 // the exit status. The bytes are copied before it returns, so the caller may
 // change them at once; a wrong argument rejects the promise.
-function listFile(bytes, name) {
+export function listFile(bytes, name) {
     try {
         if (!(bytes instanceof Uint8Array)) {
             throw new TypeError('cfgshow: the bytes must be a Uint8Array');
@@ -111,7 +115,7 @@ function listFile(bytes, name) {
         checkName(name);
         let held;
         try {
-            held = new Uint8Array(Math.min(bytes.length, cfgshowInputLimit));
+            held = new Uint8Array(Math.min(bytes.length, inputLimit));
             held.set(bytes.subarray(0, held.length));
         } catch {
             // Only a detached buffer fails here.

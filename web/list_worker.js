@@ -1,4 +1,4 @@
-// The page's worker, made by page.js from the page's own script, lists the
+// The page's worker, whose script the page carries (page.js), lists the
 // files so that the page is never held up by a run. For each message
 // { file } it reads as much of the file as the program would hold and lists
 // it with list_file.js; it answers
@@ -6,50 +6,47 @@
 //   { listing, diagnostics, status, index }   the file was listed: the
 //       listing and the diagnostics (Uint8Arrays, whose buffers are handed
 //       over, not copied), the exit status and, when there is a listing,
-//       the listing view's line index (listing_view.js), whose blockStarts
+//       the listing view's line index (listing_index.js), whose blockStarts
 //       is handed over too
 //   { failure, reason, message }   it was not: `failure` says why
 //       ('unreadable': the file could not be read, `reason` names the error;
 //       'module': the lister could not be loaded; 'lister': it failed on
 //       the file)
-//
-// In the page itself this file does nothing.
 
-'use strict';
+import { freshCfgshow, inputLimit, listHeld } from './list_file.js';
+import { indexListing } from './listing_index.js';
 
-if (typeof WorkerGlobalScope !== 'undefined' && self instanceof WorkerGlobalScope) {
-    async function listed(file) {
-        let held;
-        try {
-            held = new Uint8Array(await file.slice(0, cfgshowInputLimit).arrayBuffer());
-        } catch (error) {
-            return { failure: 'unreadable', reason: error?.name, message: String(error?.message ?? error) };
-        }
-        let cfgshow;
-        try {
-            cfgshow = await freshCfgshow();
-        } catch (error) {
-            return { failure: 'module', message: String(error?.message ?? error) };
-        }
-        let result;
-        try {
-            result = listHeld(cfgshow, held, file.name);
-        } catch (error) {
-            return { failure: 'lister', message: String(error?.message ?? error) };
-        }
-        // The instance and the file's bytes go before the index is made.
-        cfgshow = undefined;
-        held = undefined;
-        if (result.listing.length > 0) {
-            result.index = indexListing(result.listing);
-        }
-        return result;
+async function listed(file) {
+    let held;
+    try {
+        held = new Uint8Array(await file.slice(0, inputLimit).arrayBuffer());
+    } catch (error) {
+        return { failure: 'unreadable', reason: error?.name, message: String(error?.message ?? error) };
     }
-
-    self.onmessage = async ({ data: { file } }) => {
-        const result = await listed(file);
-        // A failure has no buffers.
-        const buffers = [result.listing, result.diagnostics, result.index?.blockStarts];
-        self.postMessage(result, buffers.filter((part) => part !== undefined).map((part) => part.buffer));
-    };
+    let cfgshow;
+    try {
+        cfgshow = await freshCfgshow();
+    } catch (error) {
+        return { failure: 'module', message: String(error?.message ?? error) };
+    }
+    let result;
+    try {
+        result = listHeld(cfgshow, held, file.name);
+    } catch (error) {
+        return { failure: 'lister', message: String(error?.message ?? error) };
+    }
+    // The instance and the file's bytes go before the index is made.
+    cfgshow = undefined;
+    held = undefined;
+    if (result.listing.length > 0) {
+        result.index = indexListing(result.listing);
+    }
+    return result;
 }
+
+self.onmessage = async ({ data: { file } }) => {
+    const result = await listed(file);
+    // A failure has no buffers.
+    const buffers = [result.listing, result.diagnostics, result.index?.blockStarts];
+    self.postMessage(result, buffers.filter((part) => part !== undefined).map((part) => part.buffer));
+};

@@ -2,7 +2,6 @@
 //
 //   createListingView(bytes, { label, codePage, index })
 //       -> { element, setCodePage(codePage), destroy() }
-//   indexListing(bytes) -> index
 //
 // `bytes` is the listing (a Uint8Array), kept as it is; `label` names the
 // view for screen readers; `codePage` is an id of codePages (code_pages.js),
@@ -11,12 +10,8 @@
 // data-lines is the number of lines known, and its data-state 'indexing'
 // until they all are, then 'shown'.
 //
-// The index finds the lines: { lineCount, longestLine, blockStarts }, where
-// blockStarts (a Uint32Array, the one part worth transferring from a worker)
-// holds the offset of every linesPerBlock-th line. indexListing touches no
-// DOM, nor does anything here before createListingView is called, so that a
-// worker can load this file and index there; without an `index`,
-// createListingView indexes the listing itself, a slice at a time.
+// `index` is the listing's index (indexListing of listing_index.js); without
+// it, createListingView indexes the listing itself, a slice at a time.
 //
 // A listing may have tens of millions of lines, more than the tallest
 // element a browser lays out, so no element grows with it: the view lays
@@ -27,13 +22,10 @@
 // themselves, and any other scroll by its own distance, where the mapping
 // would skip lines.
 
-'use strict';
+import { shownText } from './code_pages.js';
+import { indexer, linesPerBlock } from './listing_index.js';
 
-const { createListingView, indexListing } = (() => {
-    // Lines are found, laid out and decoded in blocks of this many.
-    const linesPerBlock = 64;
-    const newline = 10;
-
+export const { createListingView } = (() => {
     // The spacer is never taller than this, well inside every browser's
     // largest element height (about 17.9 million pixels in Firefox).
     const tallestSpacer = 15e6;
@@ -42,65 +34,6 @@ const { createListingView, indexListing } = (() => {
     // short task on the main thread; a listing of at most one slice is
     // indexed at once.
     const sliceBytes = 8 << 20;
-
-    // Goes through the listing from its start, a slice at a time; whole()
-    // gives the index once `done`.
-    function indexer(bytes) {
-        let blockStarts = new Uint32Array(1024);
-        let blocks = 1; // blockStarts[0] = 0, the first line's start
-        let lineCount = 0;
-        let lineStart = 0;
-        let longestLine = 0;
-        let scanned = 0;
-        const state = {
-            done: bytes.length === 0,
-            // Lines known so far, all complete but perhaps the last.
-            lines: () => lineCount,
-            blockStarts: () => blockStarts,
-            // Blocks whose start is known.
-            blocks: () => blocks,
-            longestLine: () => longestLine,
-            // Scans up to `budget` more bytes.
-            scan(budget) {
-                const end = Math.min(bytes.length, scanned + budget);
-                for (let at = scanned; at < end; at += 1) {
-                    if (bytes[at] === newline) {
-                        lineCount += 1;
-                        if (at + 1 - lineStart > longestLine) {
-                            longestLine = at + 1 - lineStart;
-                        }
-                        lineStart = at + 1;
-                        if (lineCount % linesPerBlock === 0 && lineStart < bytes.length) {
-                            if (blocks === blockStarts.length) {
-                                const grown = new Uint32Array(blocks * 2);
-                                grown.set(blockStarts);
-                                blockStarts = grown;
-                            }
-                            blockStarts[blocks] = lineStart;
-                            blocks += 1;
-                        }
-                    }
-                }
-                scanned = end;
-                if (scanned === bytes.length && !state.done) {
-                    // A last line without a newline is a line too.
-                    if (lineStart < bytes.length) {
-                        lineCount += 1;
-                        longestLine = Math.max(longestLine, bytes.length - lineStart);
-                    }
-                    state.done = true;
-                }
-            },
-            whole: () => ({ lineCount, longestLine, blockStarts: blockStarts.slice(0, blocks) }),
-        };
-        return state;
-    }
-
-    function indexListing(bytes) {
-        const scan = indexer(bytes);
-        scan.scan(bytes.length);
-        return scan.whole();
-    }
 
     // Runs `step` in tasks of its own until it returns false; a message to
     // oneself is the quickest way to yield to the page between them.
@@ -345,5 +278,5 @@ const { createListingView, indexListing } = (() => {
         return { element, setCodePage, destroy };
     }
 
-    return { createListingView, indexListing };
+    return { createListingView };
 })();

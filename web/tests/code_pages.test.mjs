@@ -7,12 +7,9 @@
 
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
 
-// code_pages.js is a plain script, which the page joins to its others.
-const source = readFileSync(new URL('../code_pages.js', import.meta.url), 'utf8');
-const { codePages, shownText } = new Function(`${source}\nreturn { codePages, shownText };`)();
+import { codePages, shownText } from '../code_pages.js';
 
 // The code pages in the order offered, each single-byte one with its name
 // for iconv, and whether DOS showed its 0x7F as a house.

@@ -1,13 +1,10 @@
 // The names the page saves a listing under and shows a file by
-// (download_name.js, a script of the page, run here as the page runs it).
+// (download_name.js, the module the page imports).
 
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
-import vm from 'node:vm';
 
-const source = readFileSync(new URL('../download_name.js', import.meta.url), 'utf8');
-const { savedName, shownName } = vm.runInNewContext(`${source}\n({ savedName, shownName });`, { TextEncoder });
+import { savedName, shownName } from '../download_name.js';
 
 const utf8Size = (text) => Buffer.byteLength(text, 'utf8');
 

@@ -1,0 +1,62 @@
+// The scripts of the page as built: the page's one inline script and the
+// worker's script it carries run in strict mode, the worker's holds neither
+// the page's code nor the code pages' tables, and the policy allows exactly
+// the inline script and style by their hashes.
+//
+//   CFGSHOW_PAGE=build/web/cfgshow.html CFGSHOW_LISTER=build/web/web/bundle/lister.js.txt \
+//       node --test web/tests/page_scripts.test.mjs
+
+import assert from 'node:assert/strict';
+import { createHash } from 'node:crypto';
+import { readFileSync } from 'node:fs';
+import { test } from 'node:test';
+import vm from 'node:vm';
+
+const page = readFileSync(process.env.CFGSHOW_PAGE ?? '', 'utf8');
+const lister = readFileSync(process.env.CFGSHOW_LISTER ?? '', 'utf8');
+const inline = (/** @type {string} */ tag) => {
+    const found = [...page.matchAll(new RegExp(`<${tag}>([^]*?)</${tag}>`, 'g'))];
+    assert.equal(found.length, 1, `one ${tag} element`);
+    return found[0][1];
+};
+const script = inline('script');
+
+// A function declared at the end of a script is there before the script's
+// first statement runs, under the same directives: called without a
+// receiver, it sees `this` undefined only in strict code. The script runs
+// without a document, so the page's script stops at its first use of one.
+function thisInAFunctionOf(/** @type {string} */ text) {
+    const context = vm.createContext({ self: {}, TextDecoder, TextEncoder });
+    try {
+        vm.runInContext(`${text}\nfunction cfgshowProbe() { return this; }`, context);
+    } catch (error) {
+        assert.equal(String(error), 'ReferenceError: document is not defined');
+    }
+    return vm.runInContext('cfgshowProbe()', context);
+}
+
+test('the page and the worker run in strict mode', () => {
+    assert.equal(thisInAFunctionOf(script), undefined, 'the page');
+    assert.equal(thisInAFunctionOf(lister), undefined, "the worker's script");
+    // The probe itself tells sloppy code apart.
+    assert.notEqual(thisInAFunctionOf(''), undefined);
+});
+
+test("the page carries the worker's script; the worker holds the lister alone", () => {
+    const wasm = lister.match(/AGFzbQ[A-Za-z0-9+/]{1000}/)?.[0];
+    assert.ok(wasm !== undefined && script.includes(wasm), "the worker's script and the module are in the page");
+    for (const pageOnly of ['createListingView', 'ÇüéâäàåçêëèïîìÄÅ', 'savedName', 'codePageSelect']) {
+        assert.ok(!lister.includes(pageOnly), `the worker's script holds ${pageOnly}`);
+    }
+    assert.ok(lister.includes('indexListing') && lister.includes('listHeld'));
+});
+
+test('the policy allows the inline script and style by their hashes, and a blob worker', () => {
+    const policy = page.match(/http-equiv="Content-Security-Policy" content="([^"]*)"/)?.[1] ?? '';
+    const hash = (/** @type {string} */ text) => `'sha256-${createHash('sha256').update(text).digest('base64')}'`;
+    const directives = Object.fromEntries(policy.split('; ').map((directive) => [directive.split(' ')[0], directive]));
+    assert.equal(directives['default-src'], "default-src 'none'");
+    assert.equal(directives['script-src'], `script-src ${hash(script)} 'wasm-unsafe-eval'`);
+    assert.equal(directives['style-src'], `style-src ${hash(inline('style'))}`);
+    assert.equal(directives['worker-src'], 'worker-src blob:');
+});
