@@ -21,9 +21,9 @@ import vm from 'node:vm';
 const here = dirname(fileURLToPath(import.meta.url));
 const source = (/** @type {string} */ name) => readFileSync(join(here, name), 'utf8');
 
-const [esbuild, loader, wasm, version, workDir, pagePath, packageDir] = process.argv.slice(2).map((argument, index) =>
-    index === 3 ? argument : resolve(argument),
-);
+const [esbuild, loader, wasm, version, workDir, pagePath, packageDir] = process.argv
+    .slice(2)
+    .map((argument, index) => (index === 3 ? argument : resolve(argument)));
 if (packageDir === undefined) {
     throw new Error('usage: node assemble.mjs ESBUILD LOADER WASM VERSION WORK_DIR PAGE PACKAGE_DIR');
 }
@@ -35,7 +35,7 @@ mkdirSync(packageDir, { recursive: true });
 const loaderText = readFileSync(loader, 'utf8');
 const wasmBytes = readFileSync(wasm);
 const createModule = vm.runInThisContext(`${loaderText}\ncreateCfgshowModule;`);
-const inputLimit = await new Promise((resolve, reject) => {
+const inputLimit = await new Promise((resolved, reject) => {
     createModule({
         /**
          * @param {WebAssembly.Imports} imports
@@ -45,7 +45,7 @@ const inputLimit = await new Promise((resolve, reject) => {
             WebAssembly.instantiate(wasmBytes, imports).then(({ instance }) => receive(instance), reject);
             return {};
         },
-    }).then((/** @type {any} */ module) => resolve(module._cfgshow_input_size_limit()), reject);
+    }).then((/** @type {any} */ module) => resolved(module._cfgshow_input_size_limit()), reject);
 });
 
 // emscripten's loader is a classic script that defines createCfgshowModule
@@ -134,7 +134,8 @@ refuse('the page', pageSources, [generated['cfgshow-module'], join(here, 'list_f
 // The inline script and style are allowed by their hashes, and the worker
 // the page makes of the lister's script from a blob, and nothing else is: no
 // connection, no other script, no image, font or frame.
-const cspHash = (/** @type {string} */ text) => `'sha256-${createHash('sha256').update(text, 'utf8').digest('base64')}'`;
+const cspHash = (/** @type {string} */ text) =>
+    `'sha256-${createHash('sha256').update(text, 'utf8').digest('base64')}'`;
 const script = readFileSync(join(workDir, 'page.js'), 'utf8');
 const style = source('page.css');
 if (/<\/(script|style)|<!--/i.test(script + style)) {
@@ -165,4 +166,7 @@ const read = new Set([
     ...['assemble.mjs', 'page.html', 'page.css', 'package.json'].map((name) => join(here, name)),
 ]);
 const escaped = (/** @type {string} */ path) => path.replace(/([ #$\\])/g, '\\$1');
-writeFileSync(join(workDir, 'assemble.d'), `${made.map(escaped).join(' ')}: ${[...read].map(escaped).join(' \\\n  ')}\n`);
+writeFileSync(
+    join(workDir, 'assemble.d'),
+    `${made.map(escaped).join(' ')}: ${[...read].map(escaped).join(' \\\n  ')}\n`,
+);

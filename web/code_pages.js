@@ -191,7 +191,7 @@ export const shownText = (() => {
         // arguments a call may take.
         let text = '';
         for (let start = 0; start < length; start += 4096) {
-            text += String.fromCharCode.apply(null, units.subarray(start, Math.min(start + 4096, length)));
+            text += String.fromCharCode(...units.subarray(start, Math.min(start + 4096, length)));
         }
         return text;
     }

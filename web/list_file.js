@@ -55,7 +55,7 @@ function listingGatherer() {
     let size = 0;
     return {
         take(block) {
-            for (let at = 0; at < block.length; ) {
+            for (let at = 0; at < block.length;) {
                 const used = size % chunkSize;
                 if (used === 0) {
                     chunks.push(new Uint8Array(chunkSize));

@@ -44,9 +44,16 @@ async function listed(file) {
     return result;
 }
 
-self.onmessage = async ({ data: { file } }) => {
+// The worker's own scope, which the page's types do not know.
+const scope = /** @type {{ onmessage: ((event: MessageEvent) => void) | null,
+    postMessage(message: unknown, transfer: Transferable[]): void }} */ (/** @type {unknown} */ (self));
+
+scope.onmessage = async ({ data: { file } }) => {
     const result = await listed(file);
     // A failure has no buffers.
     const buffers = [result.listing, result.diagnostics, result.index?.blockStarts];
-    self.postMessage(result, buffers.filter((part) => part !== undefined).map((part) => part.buffer));
+    scope.postMessage(
+        result,
+        buffers.filter((part) => part !== undefined).map((part) => part.buffer),
+    );
 };

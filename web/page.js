@@ -10,12 +10,27 @@ import { codePages, shownText } from './code_pages.js';
 import { savedName, shownName } from './download_name.js';
 import { createListingView } from './listing_view.js';
 
-const filesInput = document.getElementById('files');
-const codePageSelect = document.getElementById('code-page');
-const runArea = document.getElementById('run');
-const statusLine = document.getElementById('status');
-const stopButton = document.getElementById('stop');
-const results = document.getElementById('results');
+/**
+ * The element of the page with this id, of this type.
+ * @template {HTMLElement} T
+ * @param {string} id
+ * @param {{ new (): T }} type
+ * @returns {T}
+ */
+function pageElement(id, type) {
+    const found = document.getElementById(id);
+    if (!(found instanceof type)) {
+        throw new Error(`the page has no ${type.name} #${id}`);
+    }
+    return found;
+}
+
+const filesInput = pageElement('files', HTMLInputElement);
+const codePageSelect = pageElement('code-page', HTMLSelectElement);
+const runArea = pageElement('run', HTMLDivElement);
+const statusLine = pageElement('status', HTMLDivElement);
+const stopButton = pageElement('stop', HTMLButtonElement);
+const results = pageElement('results', HTMLDivElement);
 
 // The worker's script holds the lister, and nothing of the page's.
 const workerUrl = URL.createObjectURL(new Blob([listerScript], { type: 'text/javascript' }));
@@ -152,7 +167,9 @@ function fileSection({ file, size, folder }, index, result) {
     section.append(heading);
 
     if (folder) {
-        section.append(element('p', 'outcome failed', 'A folder: folders are not listed. Choose or drop the files in it.'));
+        section.append(
+            element('p', 'outcome failed', 'A folder: folders are not listed. Choose or drop the files in it.'),
+        );
         return section;
     }
     if (result.failure === 'unreadable') {
@@ -266,7 +283,7 @@ async function listAll(entries) {
 stopButton.addEventListener('click', stop);
 
 filesInput.addEventListener('change', () => {
-    const files = Array.from(filesInput.files);
+    const files = Array.from(filesInput.files ?? []);
     // Cleared, the input tells of the next choice also when it is the
     // same file again, which is read afresh.
     filesInput.value = '';
@@ -297,7 +314,7 @@ function droppedEntries(dataTransfer) {
     });
 }
 document.addEventListener('dragover', (event) => {
-    if (carriesFiles(event)) {
+    if (carriesFiles(event) && event.dataTransfer) {
         event.preventDefault();
         event.dataTransfer.dropEffect = 'copy';
         document.body.classList.add('dragging');

@@ -104,8 +104,10 @@ test('UTF-8 shows each character as itself but the invisible ones, the controls 
         ['\0\r\x1b\x7f', '␀␍␛␡'],
         ['a\x85b\x9f', 'a⟨U+0085⟩b⟨U+009F⟩'],
         // The bidirectional controls and marks.
-        ['\u202ecba\u202c \u2067x\u2069 \u200e\u200f\u061c',
-            '⟨U+202E⟩cba⟨U+202C⟩ ⟨U+2067⟩x⟨U+2069⟩ ⟨U+200E⟩⟨U+200F⟩⟨U+061C⟩'],
+        [
+            '\u202ecba\u202c \u2067x\u2069 \u200e\u200f\u061c',
+            '⟨U+202E⟩cba⟨U+202C⟩ ⟨U+2067⟩x⟨U+2069⟩ ⟨U+200E⟩⟨U+200F⟩⟨U+061C⟩',
+        ],
         // Zero width, soft hyphen, separators; U+FEFF at the start as elsewhere.
         ['\ufeffa\u200bb\u200dc\u2060d\u00ade', '⟨U+FEFF⟩a⟨U+200B⟩b⟨U+200D⟩c⟨U+2060⟩d⟨U+00AD⟩e'],
         ['a\u2028b\u2029c', 'a⟨U+2028⟩b⟨U+2029⟩c'],
@@ -122,10 +124,14 @@ test('UTF-8 shows each character as itself but the invisible ones, the controls 
 });
 
 test('UTF-8 shows each byte of an invalid sequence as its value', () => {
+    /** @type {[ArrayLike<number>, string][]} */
     const cases = [
         // Every byte alone: the ASCII ones are characters, the others invalid.
-        [everyByte, shownText(everyByte.subarray(0, 0x80), 'cp437').replace('⌂', '␡') +
-            Array.from(everyByte.subarray(0x80), byteEscape).join('')],
+        [
+            everyByte,
+            shownText(everyByte.subarray(0, 0x80), 'cp437').replace('⌂', '␡') +
+                Array.from(everyByte.subarray(0x80), byteEscape).join(''),
+        ],
         [[0x41, 0xe2, 0x82, 0x41], 'A⟨E2⟩⟨82⟩A'],
         [[0xc0, 0xaf, 0xe0, 0x80, 0xaf, 0xf0, 0x8f, 0xbf, 0xbf], '⟨C0⟩⟨AF⟩⟨E0⟩⟨80⟩⟨AF⟩⟨F0⟩⟨8F⟩⟨BF⟩⟨BF⟩'],
         [[0xed, 0xa0, 0x80, 0xed, 0x9f, 0xbf], '⟨ED⟩⟨A0⟩⟨80⟩\ud7ff'],

@@ -9,7 +9,16 @@ import { savedName, shownName } from '../download_name.js';
 const utf8Size = (text) => Buffer.byteLength(text, 'utf8');
 
 test('names that every system takes are saved as they are, with .lst', () => {
-    for (const name of ['example.sys', 'KESTAL.SYS', 'a b.sys', 'Übersicht (2).sys', 'שלום.sys', '日本.sys', 'x', '😀.sys']) {
+    for (const name of [
+        'example.sys',
+        'KESTAL.SYS',
+        'a b.sys',
+        'Übersicht (2).sys',
+        'שלום.sys',
+        '日本.sys',
+        'x',
+        '😀.sys',
+    ]) {
         assert.equal(savedName(name), `${name}.lst`, name);
     }
 });
@@ -70,7 +79,11 @@ test('long names are cut to 200 bytes of UTF-8 with .lst kept, never inside a ch
     const ascii = `${'L'.repeat(239)}.sys`;
     assert.equal(savedName(ascii), `${'L'.repeat(196)}.lst`);
     assert.equal(savedName('L'.repeat(196)), `${'L'.repeat(196)}.lst`);
-    for (const [unit, size] of [['é', 2], ['日', 3], ['\u{1F600}', 4]]) {
+    for (const [unit, size] of /** @type {[string, number][]} */ ([
+        ['é', 2],
+        ['日', 3],
+        ['\u{1F600}', 4],
+    ])) {
         for (const lead of ['', 'a', 'ab', 'abc']) {
             const saved = savedName(lead + unit.repeat(200));
             assert.ok(utf8Size(saved) <= 200, `${saved.length} bytes`);

@@ -12,8 +12,8 @@ import { after, test } from 'node:test';
 
 import { listFile } from 'cfgshow';
 
-const [command, ...commandArguments] = process.env.CFGSHOW_PROGRAM.split('\n');
-const sourceDir = process.env.CFGSHOW_SOURCE_DIR;
+const [command, ...commandArguments] = (process.env.CFGSHOW_PROGRAM ?? '').split('\n');
+const sourceDir = process.env.CFGSHOW_SOURCE_DIR ?? '';
 const scratch = mkdtempSync(join(tmpdir(), 'cfgshow-package-'));
 after(() => rmSync(scratch, { recursive: true, force: true }));
 
@@ -55,7 +55,7 @@ test('cut copies of the example get the diagnostics of the program', async () =>
     }
 });
 
-test('the listing fuzz target\'s corpus and regressions are listed as by the program', async () => {
+test("the listing fuzz target's corpus and regressions are listed as by the program", async () => {
     for (const folder of ['corpus/listing', 'regressions/listing']) {
         const directory = join(sourceDir, 'fuzz', folder);
         for (const name of readdirSync(directory).filter((entry) => !entry.startsWith('.'))) {
@@ -85,7 +85,10 @@ test('input is held in memory within the limit of the program for a pipe', async
     const listed = await listFile(beyond, 'beyond.sys');
     assert.equal(listed.status, 1);
     assert.equal(listed.listing.length, 0);
-    assert.equal(Buffer.from(listed.diagnostics).toString(), 'cfgshow: BEYOND.SYS cannot seek and is longer than 64 MiB.\n');
+    assert.equal(
+        Buffer.from(listed.diagnostics).toString(),
+        'cfgshow: BEYOND.SYS cannot seek and is longer than 64 MiB.\n',
+    );
 });
 
 test('the bytes are taken at the call: changing them after it changes nothing', async () => {
@@ -97,22 +100,29 @@ test('the bytes are taken at the call: changing them after it changes nothing', 
     assert.ok(Buffer.from(listed.listing).equals(asTheProgramLists(example, 'taken.sys').listing));
 });
 
-test('what is not bytes and a name is refused with the package\'s own TypeError', async () => {
+test("what is not bytes and a name is refused with the package's own TypeError", async () => {
     const detached = new Uint8Array(example);
     structuredClone(detached.buffer, { transfer: [detached.buffer] });
+    // Called as an untyped program would call it.
+    const untyped = /** @type {any} */ (listFile);
+    /** @type {[string, () => Promise<unknown>, RegExp][]} */
     const wrongCalls = [
-        ['text', () => listFile('bytes', 'a.sys'), /the bytes must be a Uint8Array/],
-        ['an ArrayBuffer', () => listFile(example.buffer, 'a.sys'), /the bytes must be a Uint8Array/],
-        ['an Int8Array', () => listFile(new Int8Array(4), 'a.sys'), /the bytes must be a Uint8Array/],
-        ['a detached buffer', () => listFile(detached, 'a.sys'), /detached/],
-        ['no name', () => listFile(example), /the name must be a string/],
-        ['a name with NUL', () => listFile(example, 'a\0.sys'), /the name must be a string/],
-        ['a name not a string', () => listFile(example, 7), /the name must be a string/],
+        ['text', () => untyped('bytes', 'a.sys'), /the bytes must be a Uint8Array/],
+        ['an ArrayBuffer', () => untyped(example.buffer, 'a.sys'), /the bytes must be a Uint8Array/],
+        ['an Int8Array', () => untyped(new Int8Array(4), 'a.sys'), /the bytes must be a Uint8Array/],
+        ['a detached buffer', () => untyped(detached, 'a.sys'), /detached/],
+        ['no name', () => untyped(example), /the name must be a string/],
+        ['a name with NUL', () => untyped(example, 'a\0.sys'), /the name must be a string/],
+        ['a name not a string', () => untyped(example, 7), /the name must be a string/],
     ];
     for (const [what, call, message] of wrongCalls) {
         // Refused by a rejected promise, never by a throw.
         const called = call();
         assert.ok(called instanceof Promise, what);
-        await assert.rejects(called, (error) => error instanceof TypeError && /^cfgshow: /.test(error.message) && message.test(error.message), what);
+        await assert.rejects(
+            called,
+            (error) => error instanceof TypeError && /^cfgshow: /.test(error.message) && message.test(error.message),
+            what,
+        );
     }
 });

@@ -1,0 +1,43 @@
+// ESLint's recommended rules, and besides them: === only, no var, const
+// where nothing is assigned again, no shadowed names, and no globals of the
+// environment where another file's would be meant (each file states where
+// it runs).
+
+import js from '@eslint/js';
+import globals from 'globals';
+
+export default [
+    { ignores: ['node_modules/', 'browser-test/'] },
+    js.configs.recommended,
+    {
+        languageOptions: { ecmaVersion: 2022, sourceType: 'module', globals: {} },
+        rules: {
+            'eqeqeq': 'error',
+            'no-var': 'error',
+            'prefer-const': 'error',
+            'no-shadow': 'error',
+            'no-implicit-globals': 'error',
+        },
+    },
+    // The page's modules, the worker's, and those that both and node run.
+    {
+        files: ['page.js', 'listing_view.js', 'code_pages.js', 'download_name.js'],
+        languageOptions: { globals: globals.browser },
+    },
+    { files: ['list_worker.js'], languageOptions: { globals: globals.worker } },
+    {
+        files: ['list_file.js', 'listing_index.js', 'npm/index.js'],
+        languageOptions: { globals: globals['shared-node-browser'] },
+    },
+    { files: ['assemble.mjs', 'eslint.config.js', 'tests/**'], languageOptions: { globals: globals.node } },
+    // Being reworked: its functions return under their own names.
+    { files: ['listing_view.js'], rules: { 'no-shadow': 'off' } },
+    // Read by emscripten, which gives it these.
+    {
+        files: ['module_library.js'],
+        languageOptions: {
+            sourceType: 'script',
+            globals: { mergeInto: 'readonly', LibraryManager: 'readonly', Module: 'readonly', HEAPU8: 'readonly' },
+        },
+    },
+];
