@@ -24,13 +24,13 @@ const script = inline('script');
 // A function declared at the end of a script is there before the script's
 // first statement runs, under the same directives: called without a
 // receiver, it sees `this` undefined only in strict code. The script runs
-// without a document, so the page's script stops at its first use of one.
+// without a browser, so the page's script stops at its first use of one.
 function thisInAFunctionOf(/** @type {string} */ text) {
     const context = vm.createContext({ self: {}, TextDecoder, TextEncoder });
     try {
         vm.runInContext(`${text}\nfunction cfgshowProbe() { return this; }`, context);
     } catch (error) {
-        assert.equal(String(error), 'ReferenceError: document is not defined');
+        assert.equal(/** @type {Error} */ (error).name, 'ReferenceError', String(error));
     }
     return vm.runInContext('cfgshowProbe()', context);
 }
