@@ -11,15 +11,18 @@
 //     control picture (a carriage return as ␍), DEL as ␡, and as ⌂ in the
 //     DOS code pages, whose screens showed it so;
 //   - a byte that its code page leaves undefined, or whose character is
-//     invisible, is shown as its value in angle brackets: ⟨81⟩;
+//     invisible or a no-break space (which shows as a space but is another
+//     character), is shown as its value in angle brackets: ⟨81⟩, ⟨FF⟩;
 //   - in UTF-8, each byte of an invalid sequence is shown so too, and an
-//     invisible character as its code point: ⟨U+202E⟩.
+//     invisible character or a no-break space as its code point: ⟨U+202E⟩,
+//     ⟨U+00A0⟩.
 // The invisible characters are the controls (Unicode's category Cc), the
 // format characters (Cf: the bidirectional controls, the zero-width ones, the
 // soft hyphen, ...), the line and paragraph separators (Zl, Zp), the rest of
 // the characters that Unicode says to show as nothing when they are not
 // understood (Default_Ignorable_Code_Point: the variation selectors, the
-// Hangul fillers, ...) and the noncharacters. A UTF-8 listing's own ⟨ and
+// Hangul fillers, ...) and the noncharacters. The no-break spaces are
+// U+00A0, the figure space U+2007 and the narrow U+202F. A UTF-8 listing's own ⟨ and
 // control pictures are shown as their code points too, so that they cannot
 // pass for what the page shows in place of other bytes.
 //
@@ -72,7 +75,9 @@ export const shownText = (() => {
     const invisible =
         String.raw`\x00-\x08\x0b-\x1f\x7f-\x9f\p{Cf}\p{Zl}\p{Zp}` +
         String.raw`\p{Default_Ignorable_Code_Point}\p{Noncharacter_Code_Point}`;
+    const noBreakSpaces = String.raw`\u00a0\u2007\u202f`;
     const isInvisible = new RegExp(`^[${invisible}]$`, 'u');
+    const isNoBreakSpace = new RegExp(`^[${noBreakSpaces}]$`, 'u');
     const hex = (value, digits) => value.toString(16).toUpperCase().padStart(digits, '0');
     const controlPicture = (value) => String.fromCharCode(value === 0x7f ? 0x2421 : 0x2400 + value);
     const byteEscapes = Array.from({ length: 256 }, (_, value) => `⟨${hex(value, 2)}⟩`);
@@ -89,7 +94,7 @@ export const shownText = (() => {
                 return isInvisible.test(character) ? controlPicture(value) : character;
             }
             const character = upperHalves[id][value - 0x80];
-            return isInvisible.test(character) ? byteEscapes[value] : character;
+            return isInvisible.test(character) || isNoBreakSpace.test(character) ? byteEscapes[value] : character;
         });
         return {
             units: Uint16Array.from(shown, (text) => (text.length === 1 ? text.charCodeAt(0) : 0)),
@@ -129,7 +134,10 @@ export const shownText = (() => {
     // What UTF-8 text shows otherwise than as itself. A byte of an invalid
     // sequence has been decoded as a lone surrogate, 0xDC00 plus its value,
     // which no well-formed text holds.
-    const hiddenInUtf8 = new RegExp(String.raw`[${invisible}\u2400-\u241f\u2421\u27e8]|[\u{dc80}-\u{dcff}]`, 'gu');
+    const hiddenInUtf8 = new RegExp(
+        String.raw`[${invisible}${noBreakSpaces}\u2400-\u241f\u2421\u27e8]|[\u{dc80}-\u{dcff}]`,
+        'gu',
+    );
     function shownCharacter(character) {
         const value = character.codePointAt(0);
         if (value < 0x20 || value === 0x7f) {

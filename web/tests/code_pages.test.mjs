@@ -78,8 +78,9 @@ for (const { id, iconv, dos } of offered.filter((page) => page.iconv)) {
             if (value === 0x7f) {
                 return dos ? '⌂' : '␡';
             }
-            // The C1 controls and the soft hyphen show as nothing.
-            if ((point >= 0x80 && point <= 0x9f) || point === 0xad) {
+            // The C1 controls and the soft hyphen show as nothing, the
+            // no-break space as a space.
+            if ((point >= 0x80 && point <= 0x9f) || point === 0xad || point === 0xa0) {
                 return byteEscape(value);
             }
             return String.fromCodePoint(point);
@@ -91,6 +92,14 @@ for (const { id, iconv, dos } of offered.filter((page) => page.iconv)) {
         assert.equal(shownText(everyByte.subarray(0, 0), id), '');
     });
 }
+
+test('the no-break space of every single-byte code page shows as its value, a space as a space', () => {
+    const noBreak = { 'cp437': 0xff, 'cp850': 0xff, 'cp852': 0xff, 'cp866': 0xff, 'koi8-r': 0x9a };
+    for (const { id } of offered.filter((page) => page.iconv)) {
+        const value = noBreak[/** @type {keyof typeof noBreak} */ (id)] ?? 0xa0;
+        assert.equal(shownText(Uint8Array.of(0x61, value, 0x20, 0x62), id), `a${byteEscape(value)} b`, id);
+    }
+});
 
 test('the undefined bytes of Windows-1252 and Windows-1251 are shown as their values', () => {
     const undefinedOf1252 = Uint8Array.of(0x41, 0x81, 0x8d, 0x8f, 0x90, 0x9d, 0x42);
@@ -115,6 +124,8 @@ test('UTF-8 shows each character as itself but the invisible ones, the controls 
         ['\u2764\ufe0f \u{e0041}\u{e0100}', '\u2764⟨U+FE0F⟩ ⟨U+E0041⟩⟨U+E0100⟩'],
         ['\u3164\u115f\uffa0\u034f', '⟨U+3164⟩⟨U+115F⟩⟨U+FFA0⟩⟨U+034F⟩'],
         ['\ufdd0\ufffe\uffff\u{1fffe}\u{10ffff}', '⟨U+FDD0⟩⟨U+FFFE⟩⟨U+FFFF⟩⟨U+1FFFE⟩⟨U+10FFFF⟩'],
+        // The no-break spaces, which would pass for a space.
+        ['a\u00a0b\u2007c\u202fd e', 'a⟨U+00A0⟩b⟨U+2007⟩c⟨U+202F⟩d e'],
         // What the page itself shows in place of other bytes.
         ['⟨81⟩ ␍ ␡', '⟨U+27E8⟩81⟩ ⟨U+240D⟩ ⟨U+2421⟩'],
     ];
@@ -169,7 +180,7 @@ test('a long text is shown whole, invalid or not', () => {
     }
     const shownLine = 'Forward f\t1:2/3 ⟨U+202E⟩ Zürich ␍\n';
     assert.equal(shownText(lines, 'utf-8'), shownLine.repeat(20000));
-    lines[1] = 0xff;
-    assert.equal(shownText(lines, 'utf-8'), `F⟨FF⟩${shownLine.slice(2)}${shownLine.repeat(19999)}`);
+    lines[1] = 0xfe;
+    assert.equal(shownText(lines, 'utf-8'), `F⟨FE⟩${shownLine.slice(2)}${shownLine.repeat(19999)}`);
     assert.equal(shownText(lines, 'cp437').length, lines.length, 'one character a byte in CP437');
 });
