@@ -1,59 +1,74 @@
 // The page's worker, whose script the page carries (page.js), lists the
-// files so that the page is never held up by a run. For each message
-// { file } it reads as much of the file as the program would hold and lists
-// it with list_file.js; it answers
+// files so that the page is never held up by a run. The page reads each file
+// and hands over its bytes; every message gets one answer:
 //
-//   { listing, diagnostics, status, index }   the file was listed: the
-//       listing and the diagnostics (Uint8Arrays, whose buffers are handed
-//       over, not copied), the exit status and, when there is a listing,
-//       the listing view's line index (listing_index.js), whose blockStarts
-//       is handed over too
-//   { failure, reason, message }   it was not: `failure` says why
-//       ('unreadable': the file could not be read, `reason` names the error;
-//       'module': the lister could not be loaded; 'lister': it failed on
-//       the file)
+//   { names }              the names as the program shows them: answered
+//                          { shownNames }
+//   { bytes, name }        the bytes of a file (an ArrayBuffer, handed over)
+//                          and its name: answered { listing, diagnostics,
+//                          status, index }, the listing and the diagnostics
+//                          (Uint8Arrays, whose buffers are handed over, not
+//                          copied), the exit status and, when there is a
+//                          listing, its index (listing_index.js), whose
+//                          blockStarts is handed over too
+//
+// or { failure, message }, where `failure` says what failed: 'module', the
+// lister could not be loaded; 'lister', it failed on the file; 'answer', the
+// answer could not be sent.
 
-import { freshCfgshow, inputLimit, listHeld } from './list_file.js';
+import { freshCfgshow, listHeld, shownNames } from './list_file.js';
 import { indexListing } from './listing_index.js';
 
-async function listed(file) {
-    let held;
-    try {
-        held = new Uint8Array(await file.slice(0, inputLimit).arrayBuffer());
-    } catch (error) {
-        return { failure: 'unreadable', reason: error?.name, message: String(error?.message ?? error) };
-    }
+/** @param {any} error */
+const messageOf = (error) => String(error?.message ?? error);
+
+/**
+ * @param {{ names?: string[], bytes?: ArrayBuffer, name?: string }} asked
+ * @returns {Promise<{ answer: object, buffers: ArrayBufferLike[] }>}
+ */
+async function answerTo({ names, bytes, name }) {
     let cfgshow;
     try {
         cfgshow = await freshCfgshow();
     } catch (error) {
-        return { failure: 'module', message: String(error?.message ?? error) };
+        return { answer: { failure: 'module', message: messageOf(error) }, buffers: [] };
     }
-    let result;
     try {
-        result = listHeld(cfgshow, held, file.name);
+        if (names !== undefined) {
+            return { answer: { shownNames: shownNames(cfgshow, names) }, buffers: [] };
+        }
+        let held = new Uint8Array(/** @type {ArrayBuffer} */ (bytes));
+        const listed = listHeld(cfgshow, held, name ?? '');
+        // The instance and the file's bytes go before the index is made.
+        cfgshow = undefined;
+        held = new Uint8Array(0);
+        const index = listed.listing.length > 0 ? indexListing(listed.listing) : undefined;
+        const buffers = [listed.listing.buffer, listed.diagnostics.buffer];
+        if (index !== undefined) {
+            buffers.push(index.blockStarts.buffer);
+        }
+        return { answer: { ...listed, index }, buffers };
     } catch (error) {
-        return { failure: 'lister', message: String(error?.message ?? error) };
+        return { answer: { failure: 'lister', message: messageOf(error) }, buffers: [] };
     }
-    // The instance and the file's bytes go before the index is made.
-    cfgshow = undefined;
-    held = undefined;
-    if (result.listing.length > 0) {
-        result.index = indexListing(result.listing);
-    }
-    return result;
 }
 
 // The worker's own scope, which the page's types do not know.
 const scope = /** @type {{ onmessage: ((event: MessageEvent) => void) | null,
-    postMessage(message: unknown, transfer: Transferable[]): void }} */ (/** @type {unknown} */ (self));
+    postMessage(message: unknown, transfer?: Transferable[]): void }} */ (/** @type {unknown} */ (self));
 
-scope.onmessage = async ({ data: { file } }) => {
-    const result = await listed(file);
-    // A failure has no buffers.
-    const buffers = [result.listing, result.diagnostics, result.index?.blockStarts];
-    scope.postMessage(
-        result,
-        buffers.filter((part) => part !== undefined).map((part) => part.buffer),
-    );
+scope.onmessage = async ({ data }) => {
+    let reply;
+    try {
+        reply = await answerTo(data);
+    } catch (error) {
+        reply = { answer: { failure: 'lister', message: messageOf(error) }, buffers: [] };
+    }
+    const { answer, buffers } = reply;
+    try {
+        scope.postMessage(answer, buffers);
+    } catch (error) {
+        // Should even this fail, the error reaches the page as the worker's.
+        scope.postMessage({ failure: 'answer', message: messageOf(error) });
+    }
 };

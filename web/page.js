@@ -1,13 +1,16 @@
 // The page: the files chosen or dropped are listed in the order given, each
 // with what became of it, its diagnostics, a download of its listing and the
-// listing shown in the chosen code page. The files are listed in a worker
-// (list_worker.js), whose script the page carries, so that the page answers
-// all the while.
+// listing shown in the chosen code page. The page reads each file and hands
+// its bytes to a worker (list_worker.js), whose script it carries, which
+// lists them, so that the page answers all the while; every engine reads a
+// file in the page, where not every one reads it in a worker made from a
+// blob. Names are shown as the program shows them, which the worker says.
 
+import { inputLimit } from 'cfgshow-input-limit';
 import listerScript from 'cfgshow-lister-script';
 
 import { codePages, shownText } from './code_pages.js';
-import { savedName, shownName } from './download_name.js';
+import { savedNames } from './download_name.js';
 import { createListingView } from './listing_view.js';
 
 /**
@@ -40,15 +43,17 @@ for (const { id, label } of codePages) {
     codePageSelect.append(new Option(label, id, id === codePages[0].id, id === codePages[0].id));
 }
 
-// The listings on the page, the buffers of the listings and their
-// indexes, and the download links to revoke when they go.
-let shownListings = [];
-let listingBuffers = [];
-let downloads = [];
-
 const number = new Intl.NumberFormat('en');
-const bytesText = (count) => `${number.format(count)} ${count === 1 ? 'byte' : 'bytes'}`;
+const bytesText = (/** @type {number} */ count) => `${number.format(count)} ${count === 1 ? 'byte' : 'bytes'}`;
+const filesText = (/** @type {number} */ count) => (count === 1 ? '1 file' : `${number.format(count)} files`);
+/** @param {any} error */
+const messageOf = (error) => String(error?.message ?? error);
 
+/**
+ * @param {string} tag
+ * @param {string} className
+ * @param {(Node | string)[]} children
+ */
 function element(tag, className, ...children) {
     const made = document.createElement(tag);
     if (className) {
@@ -58,30 +63,59 @@ function element(tag, className, ...children) {
     return made;
 }
 
-// A file's name as the page shows it, kept apart from the text
-// around it, which its right-to-left characters would otherwise move.
-const nameShown = (name) => element('bdi', 'name', shownName(name));
+// A name as the program shows it, kept apart from the text around it,
+// which its right-to-left characters would otherwise move.
+const nameShown = (/** @type {string} */ shown) => element('bdi', 'name', shown);
 
-// The worker and the answer it owes for the file it is listing. A
-// run that ends or is stopped ends the worker; the next run gets a
-// new one.
-let worker;
-let awaited;
-
-function answer(result) {
-    const resolve = awaited;
-    awaited = undefined;
-    resolve?.(result);
-}
-
-// A listing and its index may take hundreds of megabytes, which would
-// stay until the next garbage collection: sent through a channel that
-// is closed before they arrive, their buffers go at once.
+// A listing and its index may take hundreds of megabytes, which would stay
+// until the next garbage collection: sent through a channel that is closed
+// before they arrive, their buffers go at once.
+/** @param {ArrayBufferLike[]} buffers */
 function letGo(buffers) {
     const { port1, port2 } = new MessageChannel();
-    port1.postMessage(null, buffers);
+    port1.postMessage(null, /** @type {Transferable[]} */ (buffers));
     port1.close();
     port2.close();
+}
+
+/**
+ * A file shown with its listing. The record alone holds the listing, its
+ * index, its view and its download's URL, and release() lets go of them all.
+ * @typedef {object} ShownFile
+ * @property {Uint8Array | undefined} listing
+ * @property {Uint32Array | undefined} blockStarts
+ * @property {{ element: HTMLElement, setCodePage(id: string): void, destroy(): void }} view
+ * @property {string | undefined} url
+ */
+
+/** @type {ShownFile[]} */
+let shownFiles = [];
+
+/** @param {ShownFile} shown */
+function release(shown) {
+    shown.view.destroy();
+    if (shown.url !== undefined) {
+        URL.revokeObjectURL(shown.url);
+    }
+    letGo([shown.listing?.buffer, shown.blockStarts?.buffer].filter((buffer) => buffer !== undefined));
+    shown.listing = undefined;
+    shown.blockStarts = undefined;
+    shown.url = undefined;
+}
+
+// The worker of the run going on and the answer it owes. A run that ends or
+// is stopped ends its worker at once, and all the memory it took goes with
+// it; the next run gets a new one.
+/** @type {Worker | undefined} */
+let worker;
+/** @type {((answer: any) => void) | undefined} */
+let awaited;
+
+/** @param {object} reply */
+function answer(reply) {
+    const resolve = awaited;
+    awaited = undefined;
+    resolve?.(reply);
 }
 
 function endWorker() {
@@ -89,27 +123,66 @@ function endWorker() {
     worker = undefined;
 }
 
-function listInWorker(file) {
+// What a policy of the site said when it refused the worker: a policy
+// served with the page applies besides the page's own.
+/** @type {string | undefined} */
+let refusedBy;
+document.addEventListener('securitypolicyviolation', (event) => {
+    if (['worker-src', 'child-src', 'script-src', 'default-src'].includes(event.effectiveDirective)) {
+        const directive = event.originalPolicy
+            .split(';')
+            .map((part) => part.trim())
+            .find((part) => part.startsWith(event.effectiveDirective));
+        refusedBy = directive ?? event.effectiveDirective;
+    }
+});
+
+const workerRefused = () =>
+    refusedBy === undefined
+        ? 'the browser would not start the worker in which the page lists files'
+        : `the site that serves this page forbids the worker in which it lists files (its Content-Security-Policy says ${refusedBy})`;
+
+/**
+ * Asks the worker, started when there is none; every way this ends is an
+ * answer: the worker's, or { stopped }, or { failure, message }.
+ * @param {object} message
+ * @param {Transferable[]} [transfer]
+ * @returns {Promise<any>}
+ */
+function ask(message, transfer = []) {
     return new Promise((resolve) => {
         awaited = resolve;
-        try {
-            if (worker === undefined) {
+        if (worker === undefined) {
+            try {
                 worker = new Worker(workerUrl, { name: 'cfgshow lister' });
-                worker.onmessage = ({ data }) => answer(data);
-                worker.onerror = (event) => {
-                    event.preventDefault();
-                    endWorker();
-                    answer({ failure: 'lister', message: event.message || 'the lister stopped' });
-                };
+            } catch (error) {
+                answer({ failure: 'worker', message: refusedBy === undefined ? messageOf(error) : workerRefused() });
+                return;
             }
-            worker.postMessage({ file });
+            worker.onmessage = ({ data }) => answer(data);
+            worker.onerror = (event) => {
+                event.preventDefault();
+                endWorker();
+                // An error in the worker's code comes with its message; a
+                // worker that could not be started, with none. A policy's
+                // report of it may come just after.
+                if (event instanceof ErrorEvent && event.message) {
+                    answer({ failure: 'lister', message: event.message });
+                } else {
+                    setTimeout(() => answer({ failure: 'worker', message: workerRefused() }), 0);
+                }
+            };
+        }
+        try {
+            worker.postMessage(message, transfer);
         } catch (error) {
             endWorker();
-            answer({ failure: 'module', message: String(error?.message ?? error) });
+            answer({ failure: 'handover', message: messageOf(error) });
         }
     });
 }
 
+/** @param {{ listing: Uint8Array, status: number }} listed */
 function outcomeText({ listing, status }) {
     if (status === 0) {
         return 'Listed whole.';
@@ -117,40 +190,68 @@ function outcomeText({ listing, status }) {
     return listing.length > 0 ? `Not listed whole (exit status ${status}).` : `Not listed (exit status ${status}).`;
 }
 
-function unreadableText({ reason, message }) {
-    if (reason === 'NotFoundError') {
-        return 'Could not be read: the file is no longer there (moved or deleted after it was chosen).';
-    }
-    if (reason === 'NotReadableError') {
-        return 'Could not be read: the file changed or could not be opened after it was chosen. Choose it again.';
-    }
-    return `Could not be read: ${message}`;
-}
+/** What became of a file that was not listed, by what failed. */
+const failureTexts = {
+    folder: () => 'A folder: folders are not listed. Choose or drop the files in it.',
+    unopenable: () => 'Could not be opened: nothing of it can be read (a link to nothing, or no longer there).',
+    /** @param {{ reason: string, message: string }} result */
+    unreadable: ({ reason, message }) => {
+        if (reason === 'NotFoundError') {
+            return 'Could not be read: the file is no longer there (moved or deleted after it was chosen).';
+        }
+        if (reason === 'NotReadableError') {
+            return 'Could not be read: the file changed or could not be opened after it was chosen. Choose it again.';
+        }
+        return `Could not be read: ${message}`;
+    },
+    /** @param {{ message: string }} result */
+    handover: ({ message }) => `Could not be listed: its bytes could not be handed to the lister: ${message}`,
+    /** @param {{ message: string }} result */
+    lister: ({ message }) => `Could not be listed in this page: the lister failed on it: ${message}`,
+    /** @param {{ message: string }} result */
+    answer: ({ message }) => `Could not be listed in this page: its listing could not be handed back: ${message}`,
+};
 
-// The listing's Blob is made when its link is followed, so that a
-// listing not downloaded costs no copy; a Blob that cannot be made is
-// reported beside the link.
-function downloadLine(name, listing) {
-    const saved = savedName(name);
-    const link = element('a', 'download', 'Download ', element('bdi', 'name', saved));
+/** The status of a run that nothing could be listed in, by what failed. */
+const runFailureTexts = {
+    /** @param {{ message: string }} result */
+    module: ({ message }) => `The lister could not be loaded in this page, so nothing is listed: ${message}`,
+    /** @param {{ message: string }} result */
+    worker: ({ message }) => `This page cannot list files here, so nothing is listed: ${message}.`,
+};
+
+// The listing's Blob is made when its link is followed, so that a listing
+// not downloaded costs no copy; a Blob that cannot be made is reported
+// beside the link.
+/**
+ * @param {ShownFile} shown
+ * @param {string} saved
+ */
+function downloadLine(shown, saved) {
+    const link = /** @type {HTMLAnchorElement} */ (
+        element('a', 'download', 'Download ', element('bdi', 'name', saved))
+    );
     link.href = '#';
     link.download = saved;
     const line = element('p', '', link);
     const failure = element('span', 'outcome failed');
     link.addEventListener('click', (event) => {
         failure.remove();
-        if (link.href.startsWith('blob:')) {
+        if (shown.url !== undefined || shown.listing === undefined) {
             return;
         }
-        // The browser has taken the link's address by now: the click
-        // is made again, on the link to the Blob.
+        // The browser has taken the link's address by now: the click is
+        // made again, on the link to the Blob.
         event.preventDefault();
         try {
-            const url = URL.createObjectURL(new Blob([listing], { type: 'application/octet-stream' }));
-            downloads.push(url);
-            link.href = url;
+            shown.url = URL.createObjectURL(
+                new Blob([/** @type {Uint8Array<ArrayBuffer>} */ (shown.listing)], {
+                    type: 'application/octet-stream',
+                }),
+            );
+            link.href = shown.url;
         } catch (error) {
-            failure.textContent = ` The listing could not be made ready to download: ${error?.message ?? error}`;
+            failure.textContent = ` The listing could not be made ready to download: ${messageOf(error)}`;
             line.append(failure);
             return;
         }
@@ -159,25 +260,21 @@ function downloadLine(name, listing) {
     return line;
 }
 
-function fileSection({ file, size, folder }, index, result) {
+/**
+ * @param {Chosen} entry
+ * @param {string} shownName
+ * @param {string} saved
+ * @param {number} index
+ * @param {any} result
+ */
+function fileSection({ size }, shownName, saved, index, result) {
     const section = element('section', 'file');
-    const heading = element('h2', '', nameShown(file.name));
+    const heading = element('h2', '', nameShown(shownName));
     heading.id = `file-${index}`;
     section.setAttribute('aria-labelledby', heading.id);
     section.append(heading);
-
-    if (folder) {
-        section.append(
-            element('p', 'outcome failed', 'A folder: folders are not listed. Choose or drop the files in it.'),
-        );
-        return section;
-    }
-    if (result.failure === 'unreadable') {
-        section.append(element('p', 'outcome failed', unreadableText(result)));
-        return section;
-    }
     if (result.failure !== undefined) {
-        section.append(element('p', 'outcome failed', `Could not be listed in this page: ${result.message}`));
+        section.append(element('p', 'outcome failed', failureTexts[result.failure](result)));
         return section;
     }
     const outcome = element('p', `outcome${result.status === 0 ? '' : ' failed'}`, outcomeText(result));
@@ -186,40 +283,73 @@ function fileSection({ file, size, folder }, index, result) {
     section.append(outcome);
     if (result.diagnostics.length > 0) {
         const diagnostics = element('pre', 'diagnostics', shownText(result.diagnostics, 'utf-8'));
-        diagnostics.setAttribute('aria-label', `Diagnostics for ${shownName(file.name)}`);
+        diagnostics.setAttribute('aria-label', `Diagnostics for ${shownName}`);
         section.append(diagnostics);
     }
     if (result.listing.length > 0) {
-        section.append(downloadLine(file.name, result.listing));
-        const view = createListingView(result.listing, {
-            label: `Listing of ${shownName(file.name)}`,
-            codePage: codePageSelect.value,
-            index: result.index,
-        });
-        shownListings.push(view);
-        listingBuffers.push(result.listing.buffer, result.index.blockStarts.buffer);
-        section.append(view.element);
+        /** @type {ShownFile} */
+        const shown = {
+            listing: result.listing,
+            blockStarts: result.index.blockStarts,
+            view: createListingView(result.listing, {
+                label: `Listing of ${shownName}`,
+                codePage: codePageSelect.value,
+                index: result.index,
+            }),
+            url: undefined,
+        };
+        shownFiles.push(shown);
+        section.append(downloadLine(shown, saved), shown.view.element);
     }
     return section;
 }
 
-// Each new choice of files replaces the listings before it; a choice
-// made while files are still being listed stops that run, as the
-// Stop button does.
-let run = 0;
-
-function stop() {
-    endWorker();
-    answer({ stopped: true });
+/**
+ * What was chosen, as it is when chosen: a File learns its size when first
+ * asked, and a file that is gone by then would seem empty. A File that
+ * cannot be read at once is a folder (reading a folder fails as reading a
+ * file gone does, but a file is not gone the moment it is chosen), or, of
+ * no bytes, one that cannot be opened, such as a link to nothing (a slice of
+ * it reads as empty, the whole of it fails).
+ * @typedef {{ file: File, size: number, kind: 'file' | 'folder' | 'unopenable' }} Chosen
+ * @param {File} file
+ * @param {boolean} [folder]
+ * @returns {Promise<Chosen>}
+ */
+async function chosen(file, folder = false) {
+    const size = file.size;
+    if (folder) {
+        return { file, size, kind: 'folder' };
+    }
+    try {
+        await (size === 0 ? file : file.slice(0, 1)).arrayBuffer();
+        return { file, size, kind: 'file' };
+    } catch (error) {
+        if (error?.name !== 'NotFoundError') {
+            return { file, size, kind: 'file' };
+        }
+        return { file, size, kind: size === 0 ? 'unopenable' : 'folder' };
+    }
 }
 
+// Each new choice of files replaces the listings before it; a choice made
+// while files are still being listed stops that run, as the Stop button
+// does. Whatever a stopped run was waiting for is let go when it comes.
+let run = 0;
+/** @type {{ listed: number, count: number } | undefined} */
+let going;
+
+/** @param {(Node | string)[]} parts */
 function showStatus(...parts) {
     statusLine.replaceChildren(...parts);
 }
 
-// A run's end ends its worker too, and with it all the memory the
-// worker took, at once rather than at a garbage collection.
+/**
+ * @param {string} state
+ * @param {(Node | string)[]} parts
+ */
 function finish(state, ...parts) {
+    going = undefined;
     endWorker();
     showStatus(...parts);
     if (document.activeElement === stopButton) {
@@ -229,52 +359,81 @@ function finish(state, ...parts) {
     document.body.dataset.state = state;
 }
 
-const filesText = (count) => (count === 1 ? '1 file' : `${number.format(count)} files`);
-
-// What was chosen, as it is when chosen: a File learns its size when
-// first asked, and a file that is gone by then would seem empty.
-const chosen = (file, folder = false) => ({ file, size: file.size, folder });
-
-async function listAll(entries) {
-    stop();
+function stop() {
     run += 1;
+    endWorker();
+    answer({ stopped: true });
+    if (going !== undefined) {
+        finish('stopped', `Stopped: ${going.listed} of ${filesText(going.count)} listed.`);
+    }
+}
+
+/**
+ * The bytes of a file that the program would hold, read here and handed to
+ * the worker.
+ * @param {Chosen} entry
+ * @param {number} thisRun
+ */
+async function listEntry({ file, size, kind }, thisRun) {
+    if (kind !== 'file') {
+        return { failure: kind };
+    }
+    let bytes;
+    try {
+        bytes = await (size <= inputLimit ? file : file.slice(0, inputLimit)).arrayBuffer();
+    } catch (error) {
+        return { failure: 'unreadable', reason: error?.name, message: messageOf(error) };
+    }
+    if (thisRun !== run) {
+        letGo([bytes]);
+        return { stopped: true };
+    }
+    return ask({ bytes, name: file.name }, [bytes]);
+}
+
+/** @param {Promise<Chosen>[]} choice */
+async function listAll(choice) {
+    stop();
     const thisRun = run;
-    for (const url of downloads) {
-        URL.revokeObjectURL(url);
+    for (const shown of shownFiles) {
+        release(shown);
     }
-    downloads = [];
-    for (const view of shownListings) {
-        view.destroy();
-    }
-    shownListings = [];
-    letGo(listingBuffers);
-    listingBuffers = [];
+    shownFiles = [];
     results.replaceChildren();
     document.body.dataset.state = 'listing';
     stopButton.hidden = false;
+    going = { listed: 0, count: choice.length };
     const started = performance.now();
+    const entries = await Promise.all(choice);
+    const named = thisRun === run ? await ask({ names: entries.map(({ file }) => file.name) }) : { stopped: true };
+    if (thisRun !== run) {
+        return;
+    }
+    if (named.failure !== undefined) {
+        finish('done', runFailureTexts[/** @type {'module' | 'worker'} */ (named.failure)](named));
+        return;
+    }
+    const savedName = savedNames();
     let whole = 0;
     for (const [index, entry] of entries.entries()) {
-        showStatus('Listing ', nameShown(entry.file.name), ` (${index + 1} of ${entries.length})…`);
+        const shownName = named.shownNames[index];
+        showStatus('Listing ', nameShown(shownName), ` (${index + 1} of ${entries.length})…`);
         if (index === 0) {
             runArea.scrollIntoView({ block: 'nearest' });
         }
-        const result = entry.folder ? {} : await listInWorker(entry.file);
+        const result = await listEntry(entry, thisRun);
         if (thisRun !== run) {
             return;
         }
-        if (result.stopped) {
-            finish('stopped', `Stopped: ${index} of ${filesText(entries.length)} listed.`);
-            return;
-        }
-        if (result.failure === 'module') {
-            finish('done', `The lister could not be loaded in this page, so nothing is listed: ${result.message}`);
+        if (result.failure === 'module' || result.failure === 'worker') {
+            finish('done', runFailureTexts[result.failure](result));
             return;
         }
         if (result.status === 0) {
             whole += 1;
         }
-        results.append(fileSection(entry, index, result));
+        results.append(fileSection(entry, shownName, savedName(entry.file.name), index, result));
+        going = { listed: index + 1, count: entries.length };
     }
     document.body.dataset.seconds = ((performance.now() - started) / 1000).toFixed(2);
     finish('done', `Listed ${filesText(entries.length)}: ${whole} listed whole, ${entries.length - whole} not.`);
@@ -293,14 +452,16 @@ filesInput.addEventListener('change', () => {
 });
 
 codePageSelect.addEventListener('change', () => {
-    for (const view of shownListings) {
+    for (const { view } of shownFiles) {
         view.setCodePage(codePageSelect.value);
     }
 });
 
 // Files may be dropped anywhere on the page. What is dropped can be
 // told apart from a folder only while the drop is handled.
+/** @param {DragEvent} event */
 const carriesFiles = (event) => event.dataTransfer && Array.from(event.dataTransfer.types).includes('Files');
+/** @param {DataTransfer} dataTransfer */
 function droppedEntries(dataTransfer) {
     const items = Array.from(dataTransfer.items).filter((item) => item.kind === 'file');
     if (items.length === 0 || typeof items[0].webkitGetAsEntry !== 'function') {
@@ -327,7 +488,7 @@ document.addEventListener('dragleave', (event) => {
 });
 document.addEventListener('drop', (event) => {
     document.body.classList.remove('dragging');
-    if (carriesFiles(event)) {
+    if (carriesFiles(event) && event.dataTransfer) {
         event.preventDefault();
         listAll(droppedEntries(event.dataTransfer));
     }

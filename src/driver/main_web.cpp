@@ -5,11 +5,13 @@
 // the same limit and with the same diagnostic past it. The listing is handed
 // out block by block as it is written, never held whole: the module's memory
 // never shrinks, and a listing of hundreds of megabytes held in it would
-// double what a run costs.
+// double what a run costs. The page also shows names through it, as the
+// program shows them.
 
 #include "driver/banner.h"
 #include "driver/input_file.h"
 #include "driver/run.h"
+#include "output/escapes.h"
 #include "output/string_sink.h"
 #include "output/text_writer.h"
 
@@ -101,9 +103,26 @@ private:
     int status_ = 0;
 };
 
+// A file's name as the listing and the diagnostics show it.
+class ShownName {
+public:
+    explicit ShownName(std::string_view name)
+    {
+        TextWriter writer(sink_);
+        put_shown_name(writer, name);
+        writer.flush();
+    }
+
+    [[nodiscard]] const std::string& text() const { return sink_.text(); }
+
+private:
+    StringSink sink_;
+};
+
 } // namespace cfgshow
 
 using cfgshow::FileRun;
+using cfgshow::ShownName;
 
 extern "C" {
 
@@ -123,5 +142,16 @@ int cfgshow_status(const FileRun* file_run) { return file_run->status(); }
 const char* cfgshow_diagnostics(const FileRun* file_run) { return file_run->diagnostics().data(); }
 std::size_t cfgshow_diagnostics_size(const FileRun* file_run) { return file_run->diagnostics().size(); }
 void cfgshow_release(FileRun* file_run) { std::unique_ptr<FileRun>{file_run}.reset(); }
+
+// The `size` bytes of UTF-8 at `name` as the program shows a file's name,
+// read through the functions below and given back to cfgshow_release_name.
+ShownName* cfgshow_shown_name(const char* name, std::size_t size)
+{
+    return std::make_unique<ShownName>(std::string_view(name, size)).release();
+}
+
+const char* cfgshow_shown_name_text(const ShownName* shown) { return shown->text().data(); }
+std::size_t cfgshow_shown_name_size(const ShownName* shown) { return shown->text().size(); }
+void cfgshow_release_name(ShownName* shown) { std::unique_ptr<ShownName>{shown}.reset(); }
 
 } // extern "C"

@@ -9,12 +9,22 @@ export interface Listed {
 }
 
 /**
+ * The bytes of a file as `listFile` takes them, as `TextDecoder` does: an
+ * ArrayBuffer or SharedArrayBuffer, or a typed array or DataView over one
+ * (a node Buffer among them), made in this realm or in another (a `vm`
+ * context, a frame, a worker's message).
+ */
+export type Bytes = ArrayBuffer | SharedArrayBuffer | ArrayBufferView;
+
+/**
  * Lists the bytes of a compiled control file as `cfgshow` lists a file named
  * `name`, which the listing and the diagnostics show upper-cased. The bytes
  * are held in memory, as the program holds input that cannot seek: beyond
  * 64 MiB, the file gets the program's diagnostic instead of a listing.
  * They are copied before the call returns, so the caller may change them at
- * once. Bytes that are not a Uint8Array or are detached, and a name that is
- * not a string or holds a NUL character, reject the promise with a TypeError.
+ * once. Anything else as the bytes (a revoked Proxy included) or bytes in a
+ * detached buffer, and a name that is not a string or holds a NUL character,
+ * reject the promise with the package's own TypeError, whose message starts
+ * with `cfgshow: `.
  */
-export function listFile(bytes: Uint8Array, name: string): Promise<Listed>;
+export function listFile(bytes: Bytes, name: string): Promise<Listed>;

@@ -9,7 +9,9 @@ const parts: [Uint8Array, Uint8Array, number] = [result.listing, result.diagnost
 
 // @ts-expect-error the name to list the file under is required
 await listFile(bytes);
-// @ts-expect-error the bytes are a Uint8Array, not text
+// @ts-expect-error the bytes are a buffer or a view of one, not text
 await listFile('bytes', 'kestal.sys');
+await listFile(new DataView(bytes.buffer), 'kestal.sys');
+await listFile(bytes.buffer, 'kestal.sys');
 
 export { parts };

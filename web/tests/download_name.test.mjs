@@ -1,10 +1,10 @@
-// The names the page saves a listing under and shows a file by
-// (download_name.js, the module the page imports).
+// The names the page saves a listing under (download_name.js, the module
+// the page imports).
 
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { savedName, shownName } from '../download_name.js';
+import { savedName, savedNames } from '../download_name.js';
 
 const utf8Size = (text) => Buffer.byteLength(text, 'utf8');
 
@@ -61,18 +61,58 @@ test('the device names of Windows are prefixed, with any extension, in any case'
         ['CON', '_CON.lst'],
         ['con.sys', '_con.sys.lst'],
         ['Nul.tar.gz', '_Nul.tar.gz.lst'],
+        ['COM0.sys', '_COM0.sys.lst'],
         ['COM1.sys', '_COM1.sys.lst'],
+        ['lpt0', '_lpt0.lst'],
         ['lpt9', '_lpt9.lst'],
         ['COM\u00B9.sys', '_COM\u00B9.sys.lst'],
+        ['LPT\u00B3', '_LPT\u00B3.lst'],
+        ['CONIN$', '_CONIN$.lst'],
+        ['conout$.sys', '_conout$.sys.lst'],
         ['AUX .sys', '_AUX .sys.lst'],
         ['CONSOLE.sys', 'CONSOLE.sys.lst'],
-        ['COM0.sys', 'COM0.sys.lst'],
         ['COM10', 'COM10.lst'],
+        ['COM\u2074', 'COM\u2074.lst'],
+        ['CONIN', 'CONIN.lst'],
         ['xCON', 'xCON.lst'],
     ];
     for (const [name, saved] of cases) {
         assert.equal(savedName(name), saved, JSON.stringify(name));
     }
+});
+
+test('the names of one run are distinct, as Windows and macOS tell names apart', () => {
+    const named = savedNames();
+    const given = [
+        'a?b.sys',
+        'a*b.sys',
+        'a_b.sys',
+        'A_B.SYS',
+        'noext',
+        'noext',
+        'a_b (2).sys',
+        'e\u0301.sys',
+        '\u00e9.sys',
+    ];
+    assert.deepEqual(given.map(named), [
+        'a_b.sys.lst',
+        'a_b (2).sys.lst',
+        'a_b (3).sys.lst',
+        'A_B (4).SYS.lst',
+        'noext.lst',
+        'noext (2).lst',
+        // Taken already, by the second a?b.sys: the next number is free.
+        'a_b (2) (2).sys.lst',
+        'e\u0301.sys.lst',
+        '\u00e9 (2).sys.lst',
+    ]);
+    // Another run starts afresh.
+    assert.equal(savedNames()('a?b.sys'), 'a_b.sys.lst');
+    // A copy's number stays within the length, and the .lst with it.
+    const long = named(`${'L'.repeat(300)}.sys`);
+    const again = named(`${'L'.repeat(300)}.sys`);
+    assert.equal(again, `${'L'.repeat(192)} (2).lst`);
+    assert.ok(Buffer.byteLength(again) <= 200 && long !== again);
 });
 
 test('long names are cut to 200 bytes of UTF-8 with .lst kept, never inside a character', () => {
@@ -96,21 +136,4 @@ test('long names are cut to 200 bytes of UTF-8 with .lst kept, never inside a ch
     // keeps its prefix within the limit.
     assert.equal(savedName(`${'a'.repeat(195)}. tail`), `${'a'.repeat(195)}_.lst`);
     assert.equal(savedName(`CON.${'x'.repeat(300)}`), `_CON.${'x'.repeat(191)}.lst`);
-});
-
-test('the name shown writes out what would not be seen, as the program does', () => {
-    const cases = [
-        ['example.sys', 'example.sys'],
-        ['tab\tnew\nret\r.sys', 'tab\\tnew\\nret\\r.sys'],
-        ['\x01\x1F\x7F', '\\x01\\x1F\\x7F'],
-        ['report\u202Eexe.sys', 'report\\xE2\\x80\\xAEexe.sys'],
-        ['a\u200Bb\uFEFF', 'a\\xE2\\x80\\x8Bb\\xEF\\xBB\\xBF'],
-        ['\u2066x\u2069', '\\xE2\\x81\\xA6x\\xE2\\x81\\xA9'],
-        ['\u0085', '\\xC2\\x85'],
-        ['.lead <>:"|?*~ trail. ', '.lead <>:"|?*~ trail. '],
-        ['שלום 😀', 'שלום 😀'],
-    ];
-    for (const [name, shown] of cases) {
-        assert.equal(shownName(name), shown, JSON.stringify(name));
-    }
 });

@@ -9,6 +9,7 @@ import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'n
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, test } from 'node:test';
+import vm from 'node:vm';
 
 import { listFile } from 'cfgshow';
 
@@ -100,20 +101,67 @@ test('the bytes are taken at the call: changing them after it changes nothing', 
     assert.ok(Buffer.from(listed.listing).equals(asTheProgramLists(example, 'taken.sys').listing));
 });
 
+test('any BufferSource of any realm is taken: buffers, typed arrays and DataViews', async () => {
+    const expected = asTheProgramLists(example, 'source.sys').listing;
+    const other = vm.createContext({});
+    const inOtherRealm = (/** @type {string} */ code) => {
+        const made = vm.runInContext(`(bytes) => { ${code} }`, other);
+        return made(Uint8Array.from(example));
+    };
+    // The example's bytes with others around them, which the view leaves out.
+    const framed = new Uint8Array(example.length + 7);
+    framed.set(example, 3);
+    const shared = new SharedArrayBuffer(example.length);
+    new Uint8Array(shared).set(example);
+    const resizable = new ArrayBuffer(example.length, { maxByteLength: 2 * example.length });
+    new Uint8Array(resizable).set(example);
+    const sources = [
+        ['an ArrayBuffer', Uint8Array.from(example).buffer],
+        ['an Int8Array', new Int8Array(Uint8Array.from(example).buffer)],
+        // The example has an even length.
+        ['a Uint16Array', new Uint16Array(Uint8Array.from(example).buffer)],
+        ['a DataView inside a larger buffer', new DataView(framed.buffer, 3, example.length)],
+        ['a view inside a larger buffer', framed.subarray(3, 3 + example.length)],
+        ['a SharedArrayBuffer', shared],
+        ['a resizable ArrayBuffer', resizable],
+        ['a Buffer', Buffer.from(example)],
+        ["another realm's Uint8Array", inOtherRealm('return new Uint8Array(bytes);')],
+        ["another realm's ArrayBuffer", inOtherRealm('return new Uint8Array(bytes).buffer;')],
+        ["another realm's DataView", inOtherRealm('return new DataView(new Uint8Array(bytes).buffer);')],
+    ];
+    for (const [what, source] of sources) {
+        const listed = await listFile(source, 'source.sys');
+        assert.ok(Buffer.from(listed.listing).equals(expected), what);
+    }
+});
+
 test("what is not bytes and a name is refused with the package's own TypeError", async () => {
     const detached = new Uint8Array(example);
     structuredClone(detached.buffer, { transfer: [detached.buffer] });
+    const detachedBuffer = Uint8Array.from(example).buffer;
+    structuredClone(detachedBuffer, { transfer: [detachedBuffer] });
+    const revoked = Proxy.revocable(new Uint8Array(example), {});
+    revoked.revoke();
+    const lookalike = { [Symbol.toStringTag]: 'ArrayBuffer', byteLength: 4, length: 4 };
+    Object.setPrototypeOf(lookalike, Uint8Array.prototype);
     // Called as an untyped program would call it.
     const untyped = /** @type {any} */ (listFile);
+    const notBytes = /the bytes must be an ArrayBuffer, a typed array or a DataView/;
     /** @type {[string, () => Promise<unknown>, RegExp][]} */
     const wrongCalls = [
-        ['text', () => untyped('bytes', 'a.sys'), /the bytes must be a Uint8Array/],
-        ['an ArrayBuffer', () => untyped(example.buffer, 'a.sys'), /the bytes must be a Uint8Array/],
-        ['an Int8Array', () => untyped(new Int8Array(4), 'a.sys'), /the bytes must be a Uint8Array/],
-        ['a detached buffer', () => untyped(detached, 'a.sys'), /detached/],
+        ['text', () => untyped('bytes', 'a.sys'), notBytes],
+        ['an array', () => untyped([1, 2, 3], 'a.sys'), notBytes],
+        ['nothing', () => untyped(undefined, 'a.sys'), notBytes],
+        ['a Blob', () => untyped(new Blob([example]), 'a.sys'), notBytes],
+        ['a Proxy of a Uint8Array', () => untyped(new Proxy(new Uint8Array(example), {}), 'a.sys'), notBytes],
+        ['a revoked Proxy', () => untyped(revoked.proxy, 'a.sys'), notBytes],
+        ["an object with a Uint8Array's prototype", () => untyped(lookalike, 'a.sys'), notBytes],
+        ['a detached buffer under a view', () => untyped(detached, 'a.sys'), /detached/],
+        ['a detached ArrayBuffer', () => untyped(detachedBuffer, 'a.sys'), /detached/],
         ['no name', () => untyped(example), /the name must be a string/],
         ['a name with NUL', () => untyped(example, 'a\0.sys'), /the name must be a string/],
         ['a name not a string', () => untyped(example, 7), /the name must be a string/],
+        ['a revoked Proxy as the name', () => untyped(example, revoked.proxy), /the name must be a string/],
     ];
     for (const [what, call, message] of wrongCalls) {
         // Refused by a rejected promise, never by a throw.
