@@ -68,7 +68,12 @@ scope.onmessage = async ({ data }) => {
     try {
         scope.postMessage(answer, buffers);
     } catch (error) {
-        // Should even this fail, the error reaches the page as the worker's.
-        scope.postMessage({ failure: 'answer', message: messageOf(error) });
+        try {
+            scope.postMessage({ failure: 'answer', message: messageOf(error) });
+        } catch (failure) {
+            // An error reported so reaches the page as the worker's error
+            // event, where a rejected promise would reach nobody.
+            reportError(failure);
+        }
     }
 };

@@ -194,6 +194,9 @@ function outcomeText({ listing, status }) {
 const failureTexts = {
     folder: () => 'A folder: folders are not listed. Choose or drop the files in it.',
     unopenable: () => 'Could not be opened: nothing of it can be read (a link to nothing, or no longer there).',
+    folderOrGone: () =>
+        'Could not be read: a folder, it seems (folders are not listed: choose or drop the files in it), ' +
+        'or a file no longer there (moved or deleted after it was chosen).',
     /** @param {{ reason: string, message: string }} result */
     unreadable: ({ reason, message }) => {
         if (reason === 'NotFoundError') {
@@ -306,31 +309,13 @@ function fileSection({ size }, shownName, saved, index, result) {
 
 /**
  * What was chosen, as it is when chosen: a File learns its size when first
- * asked, and a file that is gone by then would seem empty. A File that
- * cannot be read at once is a folder (reading a folder fails as reading a
- * file gone does, but a file is not gone the moment it is chosen), or, of
- * no bytes, one that cannot be opened, such as a link to nothing (a slice of
- * it reads as empty, the whole of it fails).
- * @typedef {{ file: File, size: number, kind: 'file' | 'folder' | 'unopenable' }} Chosen
+ * asked, and a file that is gone by then would seem empty.
+ * @typedef {{ file: File, size: number, folder: boolean }} Chosen
  * @param {File} file
  * @param {boolean} [folder]
- * @returns {Promise<Chosen>}
+ * @returns {Chosen}
  */
-async function chosen(file, folder = false) {
-    const size = file.size;
-    if (folder) {
-        return { file, size, kind: 'folder' };
-    }
-    try {
-        await (size === 0 ? file : file.slice(0, 1)).arrayBuffer();
-        return { file, size, kind: 'file' };
-    } catch (error) {
-        if (error?.name !== 'NotFoundError') {
-            return { file, size, kind: 'file' };
-        }
-        return { file, size, kind: size === 0 ? 'unopenable' : 'folder' };
-    }
-}
+const chosen = (file, folder = false) => ({ file, size: file.size, folder });
 
 // Each new choice of files replaces the listings before it; a choice made
 // while files are still being listed stops that run, as the Stop button
@@ -369,19 +354,28 @@ function stop() {
 }
 
 /**
- * The bytes of a file that the program would hold, read here and handed to
- * the worker.
+ * Reads as much of a file as the program would hold, and hands the bytes
+ * to the worker. A file of no bytes is read whole: a slice of nothing reads
+ * as empty even where the file cannot be opened, such as a link to nothing.
+ * A folder given as a file fails to read as a file gone does; its size, as
+ * the system gives a folder's, tells it.
  * @param {Chosen} entry
  * @param {number} thisRun
  */
-async function listEntry({ file, size, kind }, thisRun) {
-    if (kind !== 'file') {
-        return { failure: kind };
+async function listEntry({ file, size, folder }, thisRun) {
+    if (folder) {
+        return { failure: 'folder' };
     }
     let bytes;
     try {
         bytes = await (size <= inputLimit ? file : file.slice(0, inputLimit)).arrayBuffer();
     } catch (error) {
+        if (error?.name === 'NotFoundError' && size === 0) {
+            return { failure: 'unopenable' };
+        }
+        if (error?.name === 'NotFoundError' && size % 4096 === 0) {
+            return { failure: 'folderOrGone' };
+        }
         return { failure: 'unreadable', reason: error?.name, message: messageOf(error) };
     }
     if (thisRun !== run) {
@@ -391,8 +385,8 @@ async function listEntry({ file, size, kind }, thisRun) {
     return ask({ bytes, name: file.name }, [bytes]);
 }
 
-/** @param {Promise<Chosen>[]} choice */
-async function listAll(choice) {
+/** @param {Chosen[]} entries */
+async function listAll(entries) {
     stop();
     const thisRun = run;
     for (const shown of shownFiles) {
@@ -402,10 +396,10 @@ async function listAll(choice) {
     results.replaceChildren();
     document.body.dataset.state = 'listing';
     stopButton.hidden = false;
-    going = { listed: 0, count: choice.length };
+    going = { listed: 0, count: entries.length };
+    showStatus(`Listing ${filesText(entries.length)}…`);
     const started = performance.now();
-    const entries = await Promise.all(choice);
-    const named = thisRun === run ? await ask({ names: entries.map(({ file }) => file.name) }) : { stopped: true };
+    const named = await ask({ names: entries.map(({ file }) => file.name) });
     if (thisRun !== run) {
         return;
     }
