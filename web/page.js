@@ -169,7 +169,12 @@ function ask(message, transfer = []) {
                 if (event instanceof ErrorEvent && event.message) {
                     answer({ failure: 'lister', message: event.message });
                 } else {
-                    setTimeout(() => answer({ failure: 'worker', message: workerRefused() }), 0);
+                    const owed = awaited;
+                    setTimeout(() => {
+                        if (awaited === owed) {
+                            answer({ failure: 'worker', message: workerRefused() });
+                        }
+                    }, 0);
                 }
             };
         }
