@@ -66,6 +66,9 @@ writeFileSync(
         `export const wasmBase64 = '${wasmBytes.toString('base64')}';\n`,
 );
 writeFileSync(generated['cfgshow-input-limit'], `export const inputLimit = ${inputLimit};\n`);
+// tsconfig.json is the type check's: the bundles take none of it.
+const noTsconfig = join(workDir, 'tsconfig.json');
+writeFileSync(noTsconfig, '{}\n');
 
 /**
  * Bundles `entry` into `output`; gives the sources it took, from esbuild's
@@ -85,9 +88,13 @@ function bundle(entry, output, options) {
             '--target=es2022',
             '--charset=utf8',
             '--legal-comments=none',
+            // Without the blanks, the bundle keeps no comments either, which
+            // would name where the build was made.
+            '--minify-whitespace',
             '--log-level=warning',
             '--loader:.txt=text',
             ...Object.entries(generated).map(([name, path]) => `--alias:${name}=${path}`),
+            `--tsconfig=${noTsconfig}`,
             `--metafile=${metafile}`,
             `--outfile=${output}`,
             ...options,
