@@ -19,6 +19,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace cfgshow {
 
 static_assert(sizeof(off_t) >= sizeof(std::int64_t), "large-file support is missing");
@@ -166,12 +170,28 @@ std::unique_ptr<InputFile> open_system_file(const char* name)
     return file;
 }
 
+namespace {
+
+bool output_is_terminal()
+{
+#ifdef __EMSCRIPTEN__
+    // Under node, emscripten's own console device answers isatty for every
+    // standard stream, a file or a pipe too: node knows what it really is.
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg,hicpp-vararg): emscripten's call into JavaScript
+    return EM_ASM_INT({ return require('tty').isatty(1) ? 1 : 0; }) == 1;
+#else
+    return ::isatty(STDOUT_FILENO) == 1;
+#endif
+}
+
+} // namespace
+
 OutputSink& standard_stream_sink(StandardStream stream)
 {
     static DescriptorSink output(STDOUT_FILENO);
     static DescriptorSink error(STDERR_FILENO);
     static TerminalSink terminal(output);
-    static const bool on_terminal = ::isatty(STDOUT_FILENO) == 1;
+    static const bool on_terminal = output_is_terminal();
     if (stream == StandardStream::error) {
         return error;
     }
