@@ -1,14 +1,11 @@
 #pragma once
 
+#include "output/program_name.h"
 #include "output/text_writer.h"
 
 #include <string_view>
 
 namespace cfgshow {
-
-// The name the banner and every diagnostic give, whatever name the program
-// was started by.
-inline constexpr std::string_view program_name = "cfgshow";
 
 // The lines every run starts with on standard error.
 void write_banner(TextWriter& err);

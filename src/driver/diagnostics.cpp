@@ -5,19 +5,13 @@
 #include "driver/outcome.h"
 #include "format/records.h"
 #include "output/escapes.h"
+#include "output/program_name.h"
 
 #include <cstring>
 
 namespace cfgshow {
 
 namespace {
-
-// Every diagnostic line begins with the program's name.
-void begin_diagnostic(TextWriter& err)
-{
-    err.put(program_name);
-    err.put(": ");
-}
 
 // What the {fields} of a diagnostic stand for, where the line has them.
 struct DiagnosticValues {
@@ -28,7 +22,7 @@ struct DiagnosticValues {
 
 void write_diagnostic(TextWriter& err, std::string_view diagnostic, const DiagnosticValues& values)
 {
-    begin_diagnostic(err);
+    err.put(message_prefix);
     for (std::size_t open = diagnostic.find('{'); open != std::string_view::npos; open = diagnostic.find('{')) {
         err.put(diagnostic.substr(0, open));
         const std::size_t close = diagnostic.find('}', open);

@@ -69,6 +69,7 @@ public:
             cursor.put(opening);
             const AddressPiece piece = address_piece_at(bytes, cursor.room(bytes.size()));
             if (piece.length == 0) {
+                out.drop(cursor);
                 ran_out_ = true;
                 return false;
             }

@@ -1,6 +1,7 @@
 #include "output/text_writer.h"
 
 #include "format/uninitialized_buffer.h"
+#include "output/program_name.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -24,8 +25,9 @@ TextWriter::TextWriter(OutputSink& sink, std::size_t capacity, std::nothrow_t /*
 {
 }
 
-bool TextWriter::flush()
+bool TextWriter::flush(CodePlace at)
 {
+    check_none_open("a flush", at);
     if (used_ != 0 && error_ == 0) {
         error_ = sink_.write(std::string_view(buffer_.get(), used_));
     }
@@ -36,35 +38,83 @@ bool TextWriter::flush()
 namespace {
 
 template <typename Place>
-void append_place(std::string& line, const Place& place)
+std::string place_text(const Place& place)
 {
     if constexpr (std::is_same_v<Place, SourcePlace>) {
-        line += " at ";
-        line += place.file;
-        line += ':';
-        line += std::to_string(place.line);
+        return " at " + std::string(place.file) + ':' + std::to_string(place.line);
+    } else {
+        return {};
     }
+}
+
+std::string bytes_text(std::size_t size) { return std::to_string(size) + (size == 1 ? " byte" : " bytes"); }
+
+// One write of the whole line, which no other output can split.
+[[noreturn]] void stop(const std::string& what)
+{
+    const std::string line = std::string(message_prefix) + "internal error: " + what + '\n';
+    std::fputs(line.c_str(), stderr);
+    std::abort();
 }
 
 } // namespace
 
-void stop_at_overrun(std::size_t size, std::size_t left, CodePlace reserved_at)
+void stop_at_overrun(std::string_view what, std::size_t size, std::size_t left, std::size_t room, CodePlace reserved_at)
 {
-    // One write of the whole line, which no other output can split.
-    std::string line = "cfgshow: internal error: a write of " + std::to_string(size) +
-                       (size == 1 ? " byte" : " bytes") + " with " + std::to_string(left) +
-                       " left of the room reserved";
-    append_place(line, reserved_at);
-    line += '\n';
-    std::fputs(line.c_str(), stderr);
-    std::abort();
+    stop(std::string(what) + " of " + bytes_text(size) + " with " + std::to_string(left) + " left of the " +
+         bytes_text(room) + " reserved" + place_text(reserved_at));
+}
+
+void stop_at_overshoot(std::size_t written, std::size_t room, CodePlace reserved_at)
+{
+    stop(bytes_text(written) + " written into the " + bytes_text(room) + " reserved" + place_text(reserved_at));
+}
+
+void stop_at_skip(std::size_t size, std::size_t given, CodePlace reserved_at)
+{
+    stop("a skip of " + bytes_text(size) + " past the " + bytes_text(given) + " a room gave, in the room reserved" +
+         place_text(reserved_at));
+}
+
+void stop_at_oversized(std::string_view what, std::size_t size, std::size_t most, CodePlace reserved_at)
+{
+    stop(std::string(what) + " of " + bytes_text(size) + ", more than the " + std::to_string(most) +
+         " a reservation may take, reserved" + place_text(reserved_at));
+}
+
+void stop_at_too_many_parts(std::size_t parts, std::size_t most, CodePlace reserved_at)
+{
+    stop(std::to_string(parts) + " parts, more than the " + std::to_string(most) +
+         " the buffer has room for, reserved" + place_text(reserved_at));
+}
+
+void stop_while_open(std::string_view what, CodePlace at, CodePlace open_at)
+{
+    stop(std::string(what) + place_text(at) + " while the room reserved" + place_text(open_at) + " is open");
+}
+
+void stop_not_open(std::string_view what, CodePlace at, CodePlace reserved_at)
+{
+    stop(std::string(what) + place_text(at) + " of the room reserved" + place_text(reserved_at) +
+         ", which is not the one open");
+}
+
+void stop_while_part_open(std::string_view what, CodePlace reserved_at)
+{
+    stop(std::string(what) + " of the room reserved" + place_text(reserved_at) + " while a part of it is open");
+}
+
+void stop_at_stray_part(CodePlace reserved_at)
+{
+    stop("a keep of a part that is not the open part of the room reserved" + place_text(reserved_at));
 }
 
 void TextWriter::make_room(std::size_t size, CodePlace reserved_at)
 {
     flush();
     if (size > capacity_) {
-        stop_at_overrun(size, capacity_, reserved_at);
+        stop(std::string("a room of ") + bytes_text(size) + ", more than the buffer's " + std::to_string(capacity_) +
+             ", reserved" + place_text(reserved_at));
     }
 }
 
