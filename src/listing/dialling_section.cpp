@@ -14,9 +14,11 @@ namespace {
 void write_fido_alias(TextWriter& out, const FidoAliasRecord& alias)
 {
     static constexpr std::string_view keyword = "FidoAlias\t";
+    static constexpr std::string_view local = "local";
     // One check of the buffer for the whole line.
-    OutputCursor cursor =
-        out.reserve(keyword.size() + short_text_size + 3 + short_text_size + 3 + address_room + 1 + long_text_size + 3);
+    static constexpr std::size_t room = room_of(keyword, quoted_room<ShortText>, ' ', quoted_room<ShortText>, ' ',
+                                                larger_room(local, address_room), ' ', quoted_room<LongText>, '\n');
+    OutputCursor cursor = out.reserve(room);
     cursor.put(keyword);
     put_quoted(cursor, alias.alias_from);
     cursor.put(' ');
@@ -24,7 +26,7 @@ void write_fido_alias(TextWriter& out, const FidoAliasRecord& alias)
     cursor.put(' ');
     const NodeAddress& address = alias.alias_address;
     if (address.zone == -1 && address.net == -1 && address.node == -1 && address.point == -1) {
-        cursor.put("local");
+        cursor.put(local);
     } else {
         put_zone_net_node(cursor, address);
         // Unlike Node and Aka, a FidoAlias point of 0 is written.

@@ -20,27 +20,28 @@ void write_group_lists(Listing& listing, Table table, const char (&keyword_liter
     listing.list_entries(table, decode_group_list, [&](const GroupListRecord& list, InlineListReader& lists) {
         const std::string_view keyword(std::data(keyword_literal), Size - 1);
         write_count_comment(out, list.group_count, "newsgroups", keyword);
-        OutputCursor cursor = out.reserve(keyword.size() + 2 + long_text_size + 5);
+        static constexpr std::string_view gap = "\t\t";
+        OutputCursor cursor = out.reserve(room_of(keyword, gap, field_room<LongText>, group_line_break));
         cursor.put(keyword);
-        cursor.put("\t\t");
+        cursor.put(gap);
         put_path(cursor, list.list_name);
-        cursor.put(" \\\n\t\t");
+        cursor.put(group_line_break);
         out.commit(cursor);
         // All names but the last, then the last, so that no name has to ask
-        // whether it is the last. A name takes at most its field and the
-        // longer separator.
+        // whether it is the last.
         const std::int64_t count = list.group_count;
         int column = 0;
-        const bool groups_whole = lists.each_name(count - 1, out, name_field_size + 5,
-                                                  [&column](OutputCursor& cursor, auto name, auto) {
-                                                      put_text(cursor, name);
-                                                      put_group_separator(cursor, column);
-                                                  }) &&
-                                  lists.each_name(std::min<std::int64_t>(count, 1), out, name_field_size + 1,
-                                                  [](OutputCursor& cursor, auto name, auto) {
-                                                      put_text(cursor, name);
-                                                      cursor.put(' ');
-                                                  });
+        const bool groups_whole =
+            lists.each_name(count - 1, out, room_of(field_room<NameField>, group_separator_room),
+                            [&column](OutputCursor& cursor, auto name, auto) {
+                                put_text(cursor, name);
+                                put_group_separator(cursor, column);
+                            }) &&
+            lists.each_name(std::min<std::int64_t>(count, 1), out, room_of(field_room<NameField>, ' '),
+                            [](OutputCursor& cursor, auto name, auto) {
+                                put_text(cursor, name);
+                                cursor.put(' ');
+                            });
         if (groups_whole) {
             out.put("\n\n");
         }

@@ -37,7 +37,7 @@ void write_uucp_host(TextWriter& out, const UucpHostRecord& host, InlineListRead
     }};
     put_flags(out, host.host_flags, host_keywords);
     static constexpr std::string_view alias_opening = " \\\n\t\tAlias ";
-    static constexpr std::size_t alias_room = alias_opening.size() + name_field_size + 2;
+    static constexpr std::size_t alias_room = room_of(alias_opening, quoted_room<NameField>);
     const bool aliases_whole =
         lists.each_name(host.alias_count, out, alias_room, [](OutputCursor& cursor, auto alias, auto) {
             cursor.put(alias_opening);
@@ -50,11 +50,11 @@ void write_uucp_host(TextWriter& out, const UucpHostRecord& host, InlineListRead
     if (host.send_count > 0) {
         out.put("Send\t\t");
         put_quoted(out, host.host_name);
-        const bool sends_whole =
-            lists.each_name(host.send_count, out, name_field_size + 1, [](OutputCursor& cursor, auto item, auto) {
-                cursor.put(' ');
-                put_text(cursor, item);
-            });
+        const bool sends_whole = lists.each_name(host.send_count, out, room_of(' ', field_room<NameField>),
+                                                 [](OutputCursor& cursor, auto item, auto) {
+                                                     cursor.put(' ');
+                                                     put_text(cursor, item);
+                                                 });
         if (!sends_whole) {
             return;
         }

@@ -6,6 +6,7 @@
 #include "format/address_piece.h"
 #include "format/byte_stream.h"
 #include "format/records.h"
+#include "listing/text_helpers.h"
 #include "output/text_writer.h"
 
 #include <algorithm>
@@ -62,7 +63,7 @@ public:
     // `closing`; false as above. The text is found and copied in one pass.
     bool each_address(std::int64_t count, TextWriter& out, std::string_view opening, std::string_view closing)
     {
-        const std::size_t room = opening.size() + address_piece_limit + closing.size();
+        const std::size_t room = room_of(opening, Room{address_piece_limit}, closing);
         for (std::int64_t index = 0; index < count; ++index) {
             const std::span<const std::uint8_t> bytes = stream_.peek(address_piece_limit);
             OutputCursor cursor = out.reserve(room);

@@ -19,9 +19,10 @@ void write_escaped(TextWriter& out, std::string_view text, std::size_t width)
 
 void write_address_line(TextWriter& out, std::string_view label, const NodeAddress& address)
 {
-    OutputCursor cursor = out.reserve(label.size() + 2 + address_room + 1);
+    static constexpr std::string_view gap = "\t\t";
+    OutputCursor cursor = out.reserve(room_of(label, gap, address_room, '\n'));
     cursor.put(label);
-    cursor.put("\t\t");
+    cursor.put(gap);
     put_zone_net_node(cursor, address);
     if (address.point > 0) {
         cursor.put('.');

@@ -42,6 +42,40 @@ template <typename Out, std::size_t Width>
     out.template put_field<Width>(text.whole_field().data(), text.view().size());
 }
 
+// The room of the pieces of what one cursor writes, summed when compiling
+// from the pieces themselves: a text its length, a character one, a field
+// the whole width that put_text takes (field_room), a number
+// OutputCursor::number_room.
+struct Room {
+    std::size_t size;
+};
+
+constexpr std::size_t piece_room(std::string_view text) { return text.size(); }
+constexpr std::size_t piece_room(char /*unused*/) { return 1; }
+constexpr std::size_t piece_room(Room room) { return room.size; }
+
+template <typename... Pieces>
+constexpr std::size_t room_of(const Pieces&... pieces)
+{
+    return (piece_room(pieces) + ...);
+}
+
+// The larger of two rooms, for a piece that is written one way or the other.
+template <typename First, typename Second>
+constexpr Room larger_room(const First& first, const Second& second)
+{
+    return {std::max(room_of(first), room_of(second))};
+}
+
+template <typename Field>
+inline constexpr Room field_room{Field::width};
+
+inline constexpr Room number_room{OutputCursor::number_room};
+
+// A field between double quotes.
+template <typename Field>
+inline constexpr Room quoted_room{room_of('"', field_room<Field>, '"')};
+
 // Writes a modem or dialling string with its control bytes and its bytes from
 // 0x80 up as escapes, rendering at most width - 1 bytes of the field.
 void write_escaped(TextWriter& out, std::string_view text, std::size_t width);
@@ -57,7 +91,7 @@ inline void put_zone_net_node(OutputCursor& out, const NodeAddress& address)
 }
 
 // The room that an address takes at most, its point included.
-inline constexpr std::size_t address_room = 4 * OutputCursor::number_room + 3;
+inline constexpr Room address_room{room_of(number_room, ':', number_room, '/', number_room, '.', number_room)};
 
 // "Node" and "Aka" lines: zone:net/node, and .point only when it is above 0.
 void write_address_line(TextWriter& out, std::string_view label, const NodeAddress& address);
@@ -79,7 +113,7 @@ template <std::size_t Width>
 template <std::size_t Width>
 void put_quoted_path(TextWriter& out, const FixedText<Width>& text)
 {
-    OutputCursor cursor = out.reserve(Width + 2);
+    OutputCursor cursor = out.reserve(room_of(quoted_room<FixedText<Width>>));
     cursor.put('"');
     put_path(cursor, text);
     cursor.put('"');
@@ -99,7 +133,7 @@ void put_quoted(OutputCursor& out, const FixedText<Width>& text)
 template <std::size_t Width>
 void put_quoted(TextWriter& out, const FixedText<Width>& text)
 {
-    OutputCursor cursor = out.reserve(Width + 2);
+    OutputCursor cursor = out.reserve(room_of(quoted_room<FixedText<Width>>));
     put_quoted(cursor, text);
     out.commit(cursor);
 }
@@ -114,6 +148,9 @@ template <typename Out, std::size_t Width>
     out.put('"');
 }
 
+// Where a list of newsgroups goes on to its next line.
+inline constexpr std::string_view group_line_break = " \\\n\t\t";
+
 // What follows a newsgroup name other than the last of its list, which is
 // followed by a space: three names to a line. `column` counts the names of
 // the line so far, which costs less than dividing each name's position by
@@ -125,9 +162,12 @@ void put_group_separator(Out& out, int& column)
         out.put(' ');
     } else {
         column = 0;
-        out.put(" \\\n\t\t");
+        out.put(group_line_break);
     }
 }
+
+// The room of either separator.
+inline constexpr Room group_separator_room = larger_room(' ', group_line_break);
 
 struct FlagKeyword {
     int bit;
@@ -145,8 +185,7 @@ inline void write_count_comment(TextWriter& out, std::int16_t count, std::string
     static constexpr std::string_view opening = "# there are ";
     static constexpr std::string_view middle = " for this ";
     static constexpr std::string_view closing = " command\n";
-    OutputCursor cursor = out.reserve(opening.size() + OutputCursor::number_room + 1 + items.size() + middle.size() +
-                                      keyword.size() + closing.size());
+    OutputCursor cursor = out.reserve(room_of(opening, number_room, ' ', items, middle, keyword, closing));
     cursor.put(opening);
     cursor.put_decimal(count);
     cursor.put(' ');
