@@ -10,7 +10,6 @@ namespace cfgshow {
 
 WholeInput read_whole(InputFile& input, std::size_t limit)
 {
-    static constexpr std::size_t first_block = std::size_t{1} << 16U;
     // One byte past the limit is enough to know it was passed. The memory is
     // had in at most two steps, never by growing the buffer bit by bit, which
     // in its last step would copy the input into a block twice its size: a
@@ -18,7 +17,7 @@ WholeInput read_whole(InputFile& input, std::size_t limit)
     // for input that fills it, one block of the whole limit. Its pages are
     // taken by the system only as the input fills them.
     WholeInput whole;
-    whole.capacity = std::min(first_block, limit + 1);
+    whole.capacity = std::min(unseekable_first_block, limit + 1);
     whole.bytes = buffer_or_null<std::uint8_t>(whole.capacity);
     while (whole.bytes) {
         if (whole.size == whole.capacity) {
@@ -34,7 +33,7 @@ WholeInput read_whole(InputFile& input, std::size_t limit)
             whole.bytes = std::move(larger);
             continue;
         }
-        const std::size_t asked = std::min(first_block, whole.capacity - whole.size);
+        const std::size_t asked = std::min(unseekable_first_block, whole.capacity - whole.size);
         const std::size_t got = input.read_next({whole.bytes.get() + whole.size, asked});
         if (got == 0) {
             whole.end = WholeInput::End::whole;

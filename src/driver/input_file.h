@@ -54,6 +54,10 @@ std::size_t read_fully(std::span<std::uint8_t> into, ReadSome read_some)
 // `yes` ends the file instead of filling the memory.
 inline constexpr std::size_t unseekable_input_limit = std::size_t{64} << 20U;
 
+// The first block of memory such input is read into, which holds a compiled
+// file of any real size whole.
+inline constexpr std::size_t unseekable_first_block = std::size_t{1} << 16U;
+
 // What read_whole took of input that cannot seek.
 struct WholeInput {
     enum class End : std::uint8_t {
@@ -70,8 +74,8 @@ struct WholeInput {
 };
 
 // Reads `input` whole, up to `limit` bytes. Takes no more memory than
-// limit + 1 bytes and 64 KiB, and no more than 64 KiB for input that they
-// hold.
+// limit + 1 bytes and the first block, and no more than the first block for
+// input that it holds.
 WholeInput read_whole(InputFile& input, std::size_t limit);
 
 } // namespace cfgshow

@@ -25,7 +25,8 @@ private:
     OutputSink& next_;
     // Held with the sink, so that no write needs memory of its own: each is
     // handed on in blocks of this size at most.
-    std::array<char, std::size_t{1} << 16U> converted_{};
+    static constexpr std::size_t converted_block = std::size_t{1} << 16U;
+    std::array<char, converted_block> converted_{};
 };
 
 } // namespace cfgshow

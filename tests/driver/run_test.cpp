@@ -302,10 +302,9 @@ TEST(Run, FileForWhichMemoryRunsOutFailsOnItsOwnAndIsClosed)
 
 TEST(ReadWhole, HasOneBlockForInputItHoldsAndOneOfTheWholeLimitForLonger)
 {
-    // Input that the first block of 64 KiB holds gets that block and no
-    // other; longer input one block of the limit, not one that grew past it
-    // on the way.
-    const std::size_t first_block = std::size_t{1} << 16U;
+    // Input that the first block holds gets that block and no other; longer
+    // input one block of the limit, not one that grew past it on the way.
+    const std::size_t first_block = unseekable_first_block;
     const std::size_t limit = 200'000;
     struct Case {
         std::size_t size;
