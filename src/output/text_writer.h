@@ -33,11 +33,11 @@ public:
 };
 
 // Whether the writer and its cursors check each write against its room and
-// each cursor against the one open: in debug builds, under the sanitizers,
-// and in an optimised build configured with CFGSHOW_CHECK_EVERY_WRITE, as
-// the clang-libcxx port is, so that the test suite and the fuzzers run
-// checked on every build they run on but the other ports and the release.
-// An optimised build otherwise checks a room when it is committed; see
+// each cursor against the one open: in debug builds, under the sanitizers
+// (the fuzzers' too), and in an optimised build configured with
+// CFGSHOW_CHECK_EVERY_WRITE, as the clang-libcxx port is, so that the test
+// suite runs checked there. Any other optimised build, the release and the
+// other ports among them, checks a room when it is committed; see
 // TextWriter's overrun_slack() for why no write then leaves the buffer.
 #if defined(CFGSHOW_CHECK_EVERY_WRITE) || !defined(NDEBUG) || defined(__SANITIZE_ADDRESS__)
 inline constexpr bool check_every_write = true;

@@ -314,7 +314,8 @@ TEST(OutputCursorDeathTest, AWritePastItsRoomStopsTheProgramNamingThePlace)
          [] {
              OwnWriter writer;
              OutputCursor cursor = writer.out.reserve_parts(2, 3);
-             OutputCursor part = cursor.part(3);
+             const OutputCursor part = cursor.part(3);
+             static_cast<void>(part);
              writer.out.commit(cursor);
          },
          "a commit of the room" + at + " while a part of it is open"},
