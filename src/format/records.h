@@ -121,6 +121,10 @@ consteval bool every_table_described_once()
 static_assert(every_table_described_once(),
               "each table needs one description, in the order of the enum, with a directory slot of its own");
 
+// The size of a table's records, as its description gives it.
+template <Table Which>
+inline constexpr std::size_t record_size_of = table_descriptions.at(static_cast<std::size_t>(Which)).record_size;
+
 struct CompiledHeader {
     std::int32_t revision = 0;
     FixedText<80> title;

@@ -63,7 +63,7 @@ void write_dialling_statements(Listing& listing)
 
     write_quoted_statement(out, "Editor\t\t", to_path_form(header.editor).view());
 
-    const std::int32_t names = listing.list_records<short_text_size>(Table::name, [&](auto bytes) {
+    const std::int32_t names = listing.list_records<Table::name>([&](auto bytes) {
         out.put("Name\t\t");
         put_quoted(out, bytes);
         out.put('\n');
@@ -87,14 +87,13 @@ void write_dialling_statements(Listing& listing)
     }
     out.put('\n');
 
-    const std::int32_t aliases = listing.list_records<fido_alias_record_size>(Table::fido_alias, [&](auto bytes) {
-        write_fido_alias(out, decode_fido_alias(bytes));
-    });
+    const std::int32_t aliases =
+        listing.list_records<Table::fido_alias>([&](auto bytes) { write_fido_alias(out, decode_fido_alias(bytes)); });
     if (aliases > 0) {
         out.put('\n');
     }
 
-    listing.list_entries(Table::forward, decode_forward, [&](const ForwardRecord& forward, InlineListReader& lists) {
+    listing.list_entries<Table::forward>(decode_forward, [&](const ForwardRecord& forward, InlineListReader& lists) {
         write_forward(out, forward, lists);
     });
 }

@@ -49,7 +49,7 @@ void write_gateway_statements(Listing& listing)
         write_quoted_statement(out, keyword, to_path_form(*path).view());
     }
 
-    listing.list_records<long_text_size>(Table::attach, [&](auto bytes) {
+    listing.list_records<Table::attach>([&](auto bytes) {
         out.put("Attach\t\t");
         put_quoted_path(out, LongText::decode(bytes));
         out.put('\n');

@@ -33,32 +33,34 @@ public:
     [[nodiscard]] const CutTables& cut() const { return cut_; }
 
     // Lists a table of fixed-size records without inline lists, calling
-    // visit(bytes) for each record that lies whole in the file. Returns the
-    // number of those records.
-    template <std::size_t Size, typename Visit>
-    std::int32_t list_records(Table table, Visit visit)
+    // visit(bytes) for each record that lies whole in the file, its size the
+    // table's. Returns the number of those records.
+    template <Table Which, typename Visit>
+    std::int32_t list_records(Visit visit)
     {
-        return list_numbered_records<Size>(table,
-                                           [&](ByteArray<Size> bytes, std::int32_t, std::int32_t) { visit(bytes); });
+        return list_numbered_records<Which>(
+            [&](ByteArray<record_size_of<Which>> bytes, std::int32_t, std::int32_t) { visit(bytes); });
     }
 
     // The same, calling visit(bytes, index, total), where total is the number
     // of records that lie whole in the file.
-    template <std::size_t Size, typename Visit>
-    std::int32_t list_numbered_records(Table table, Visit visit)
+    template <Table Which, typename Visit>
+    std::int32_t list_numbered_records(Visit visit)
     {
+        constexpr Table table = Which;
+        constexpr std::size_t record_size = record_size_of<Which>;
         const TableRef& ref = header_.table(table);
         if (ref.count <= 0) {
             return 0;
         }
         seek_table(ref);
         const auto whole = static_cast<std::int32_t>(
-            std::min<std::uint64_t>(static_cast<std::uint64_t>(ref.count), stream_.remaining() / Size));
+            std::min<std::uint64_t>(static_cast<std::uint64_t>(ref.count), stream_.remaining() / record_size));
         if (whole < ref.count) {
             mark_cut(table);
         }
         for (std::int32_t index = 0; index < whole; ++index) {
-            const auto bytes = stream_.take<Size>();
+            const auto bytes = stream_.take<record_size_of<Which>>();
             if (!bytes) {
                 mark_cut(table);
                 return index;
@@ -72,10 +74,11 @@ public:
     // back, calling visit(record, lists) for each entry whose record and
     // lists lie whole in the file; the writer reads the lists through
     // `lists`. The first entry that does not lie whole is not listed at all,
-    // and ends the table.
-    template <std::size_t Size, typename Record, typename Visit>
-    void list_entries(Table table, Record (*decode)(ByteArray<Size>), Visit visit)
+    // and ends the table. The decoder takes a record of the table's size.
+    template <Table Which, typename Record, typename Visit>
+    void list_entries(Record (*decode)(ByteArray<record_size_of<Which>>), Visit visit)
     {
+        constexpr Table table = Which;
         const TableRef& ref = header_.table(table);
         if (ref.count <= 0) {
             return;
@@ -83,7 +86,7 @@ public:
         seek_table(ref);
         InlineListReader lists(stream_);
         for (std::int32_t index = 0; index < ref.count; ++index) {
-            const auto bytes = stream_.take<Size>();
+            const auto bytes = stream_.take<record_size_of<Which>>();
             if (!bytes) {
                 mark_cut(table);
                 return;

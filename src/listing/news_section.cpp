@@ -13,11 +13,11 @@ namespace {
 
 // Writes the Text or Fido statements of one table. The keyword is a literal,
 // so that its length is known when compiling.
-template <std::size_t Size>
-void write_group_lists(Listing& listing, Table table, const char (&keyword_literal)[Size])
+template <Table Which, std::size_t Size>
+void write_group_lists(Listing& listing, const char (&keyword_literal)[Size])
 {
     TextWriter& out = listing.out();
-    listing.list_entries(table, decode_group_list, [&](const GroupListRecord& list, InlineListReader& lists) {
+    listing.list_entries<Which>(decode_group_list, [&](const GroupListRecord& list, InlineListReader& lists) {
         const std::string_view keyword(std::data(keyword_literal), Size - 1);
         write_count_comment(out, list.group_count, "newsgroups", keyword);
         static constexpr std::string_view gap = "\t\t";
@@ -55,7 +55,7 @@ void write_news_statements(Listing& listing)
     const CompiledHeader& header = listing.header();
     TextWriter& out = listing.out();
 
-    listing.list_records<expire_record_size>(Table::expire, [&](auto bytes) {
+    listing.list_records<Table::expire>([&](auto bytes) {
         const ExpireRecord expire = decode_expire(bytes);
         out.put("Expire ");
         out.put_decimal(expire.expire_days);
@@ -72,22 +72,21 @@ void write_news_statements(Listing& listing)
     out.put_decimal(header.histcycle);
     out.put('\n');
 
-    write_group_lists(listing, Table::text, "Text");
-    write_group_lists(listing, Table::fido, "Fido");
+    write_group_lists<Table::text>(listing, "Text");
+    write_group_lists<Table::fido>(listing, "Fido");
 
     int column = 0;
-    const std::int32_t trashed =
-        listing.list_numbered_records<name_field_size>(Table::trash, [&](auto bytes, auto index, auto total) {
-            if (index == 0) {
-                out.put("Trash \\\n\t\t");
-            }
-            put_text(out, bytes);
-            if (index + 1 == total) {
-                out.put(' ');
-            } else {
-                put_group_separator(out, column);
-            }
-        });
+    const std::int32_t trashed = listing.list_numbered_records<Table::trash>([&](auto bytes, auto index, auto total) {
+        if (index == 0) {
+            out.put("Trash \\\n\t\t");
+        }
+        put_text(out, bytes);
+        if (index + 1 == total) {
+            out.put(' ');
+        } else {
+            put_group_separator(out, column);
+        }
+    });
     if (trashed > 0) {
         out.put('\n');
     }

@@ -76,9 +76,7 @@ void write_site_statements(Listing& listing)
     out.put_decimal(header.baud);
     out.put('\n');
     write_address_line(out, "Node", header.own_address);
-    listing.list_records<node_address_size>(Table::aka, [&](auto bytes) {
-        write_address_line(out, "Aka", decode_node_address(bytes));
-    });
+    listing.list_records<Table::aka>([&](auto bytes) { write_address_line(out, "Aka", decode_node_address(bytes)); });
     out.put('\n');
 
     write_quoted_statement(out, "DomainName\t", header.domain_name.view());
@@ -86,7 +84,7 @@ void write_site_statements(Listing& listing)
     put_quoted(out, header.node_name.view());
     out.put("   Fullname ");
     put_quoted(out, header.full_name.view());
-    listing.list_records<name_field_size>(Table::node_alias, [&](auto bytes) {
+    listing.list_records<Table::node_alias>([&](auto bytes) {
         out.put(" \\\n\t\tAlias ");
         put_quoted(out, bytes);
     });
@@ -97,7 +95,7 @@ void write_site_statements(Listing& listing)
     write_quoted_statement(out, "SMailPath\t", header.smail_path.view());
     out.put('\n');
 
-    listing.list_entries(Table::uucp_host, decode_uucp_host, [&](const UucpHostRecord& host, InlineListReader& lists) {
+    listing.list_entries<Table::uucp_host>(decode_uucp_host, [&](const UucpHostRecord& host, InlineListReader& lists) {
         write_uucp_host(out, host, lists);
     });
 }
