@@ -26,19 +26,19 @@ void write_diagnostic(TextWriter& err, std::string_view diagnostic, const Diagno
     for (std::size_t open = diagnostic.find('{'); open != std::string_view::npos; open = diagnostic.find('{')) {
         err.put(diagnostic.substr(0, open));
         const std::size_t close = diagnostic.find('}', open);
-        const std::string_view field = diagnostic.substr(open + 1, close - open - 1);
-        if (field == "name") {
-            put_shown_name(err, values.name);
-        } else if (field == "table") {
-            err.put(values.table);
-        } else if (field == "revision") {
-            err.put_decimal(expected_revision);
-        } else if (field == "kind") {
-            err.put(file_kind);
-        } else if (field == "unseekable limit") {
+        // Every field of every diagnostic is known, as outcome.h checks when
+        // compiling, and each has its case: a field without one is an
+        // error of the build (-Wswitch).
+        switch (field_named(diagnostic.substr(open + 1, close - open - 1))) {
+        case DiagnosticField::name: put_shown_name(err, values.name); break;
+        case DiagnosticField::table: err.put(values.table); break;
+        case DiagnosticField::revision: err.put_decimal(expected_revision); break;
+        case DiagnosticField::kind: err.put(file_kind); break;
+        case DiagnosticField::unseekable_limit:
             err.put_decimal(static_cast<std::int32_t>(unseekable_input_limit >> 20U));
-        } else {
-            err.put(values.reason);
+            break;
+        case DiagnosticField::reason: err.put(values.reason); break;
+        case DiagnosticField::end_of_fields: break;
         }
         diagnostic.remove_prefix(close + 1);
     }

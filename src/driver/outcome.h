@@ -27,7 +27,7 @@ enum class Outcome : std::uint8_t {
 
 inline constexpr std::size_t outcome_count = static_cast<std::size_t>(Outcome::end_of_outcomes);
 
-// A diagnostic is written after "cfgshow: " and before a newline. In its
+// A diagnostic is written after message_prefix and before a newline. In its
 // text, {name} stands for the shown name of the file; {table} for the name of
 // a table that ran past the end of the file, the line being written once for
 // each; {revision} for the revision that is listed; {kind} for the kind of
@@ -56,23 +56,39 @@ inline constexpr std::array<OutcomeRow, outcome_count> outcome_rows{{
 // stops.
 inline constexpr std::string_view output_error_diagnostic = "error writing standard output: {reason}";
 
-inline constexpr std::array<std::string_view, 6> diagnostic_fields{
-    "name", "table", "revision", "kind", "unseekable limit", "reason",
+// The {fields} a diagnostic may have, each written in it by its name in
+// diagnostic_field_names.
+enum class DiagnosticField : std::uint8_t {
+    name,
+    table,
+    revision,
+    kind,
+    unseekable_limit,
+    reason,
+    end_of_fields, // not a field: the number of them, and what no name is
 };
 
-// Whether every {field} of a diagnostic is one of diagnostic_fields.
+inline constexpr std::array<std::string_view, static_cast<std::size_t>(DiagnosticField::end_of_fields)>
+    diagnostic_field_names{"name", "table", "revision", "kind", "unseekable limit", "reason"};
+
+// The field of that name, or end_of_fields.
+constexpr DiagnosticField field_named(std::string_view name)
+{
+    for (std::size_t index = 0; index < diagnostic_field_names.size(); ++index) {
+        if (diagnostic_field_names.at(index) == name) {
+            return static_cast<DiagnosticField>(index);
+        }
+    }
+    return DiagnosticField::end_of_fields;
+}
+
+// Whether every {field} of a diagnostic is one of the fields.
 consteval bool fields_known(std::string_view diagnostic)
 {
     for (std::size_t open = diagnostic.find('{'); open != std::string_view::npos; open = diagnostic.find('{', open)) {
         const std::size_t close = diagnostic.find('}', open);
-        if (close == std::string_view::npos) {
-            return false;
-        }
-        bool known = false;
-        for (const std::string_view field : diagnostic_fields) {
-            known = known || diagnostic.substr(open + 1, close - open - 1) == field;
-        }
-        if (!known) {
+        if (close == std::string_view::npos ||
+            field_named(diagnostic.substr(open + 1, close - open - 1)) == DiagnosticField::end_of_fields) {
             return false;
         }
         open = close;
