@@ -1,6 +1,8 @@
 #include "one_run.h"
 
+#include "driver/banner.h"
 #include "driver/run.h"
+#include "output/program_name.h"
 #include "output/string_sink.h"
 #include "output/text_writer.h"
 
@@ -181,13 +183,13 @@ bool shows_safely(std::string_view text)
 // program's name, showing nothing of a name that could reach a terminal raw.
 std::string_view diagnostics_of(const std::string& err)
 {
-    const std::size_t banner_end = err.find("\n\n");
+    const std::size_t banner_end = after_banner_at(err);
     if (banner_end == std::string::npos) {
         std::abort();
     }
-    const std::string_view diagnostics = std::string_view(err).substr(banner_end + 2);
+    const std::string_view diagnostics = std::string_view(err).substr(banner_end);
     for (std::size_t line = 0; line < diagnostics.size(); line = diagnostics.find('\n', line) + 1) {
-        if (!diagnostics.substr(line).starts_with("cfgshow: ")) {
+        if (!diagnostics.substr(line).starts_with(message_prefix)) {
             std::abort();
         }
     }
@@ -297,7 +299,7 @@ void run_one_script(std::span<const std::uint8_t> bytes)
     std::string before_error = run.err;
     if (script.output_error != EPIPE) {
         const std::string error_line =
-            std::string("cfgshow: error writing standard output: ") + std::strerror(script.output_error) + "\n";
+            std::string(message_prefix) + "error writing standard output: " + std::strerror(script.output_error) + "\n";
         if (!run.err.ends_with(error_line)) {
             std::abort();
         }

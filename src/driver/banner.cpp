@@ -1,5 +1,7 @@
 #include "driver/banner.h"
 
+#include "format/records.h"
+
 #include <string_view>
 
 namespace cfgshow {
@@ -45,7 +47,12 @@ void write_usage(TextWriter& err)
 {
     err.put(static_cast<char>(program_name[0] - 'a' + 'A'));
     err.put(program_name.substr(1));
-    err.put(": the KESTAL Control File De-Compiler\n\nusage: ");
+    err.put(": the ");
+    // The kind of file, in capitals and without its extension.
+    for (const char c : file_kind.substr(0, file_kind.find('.'))) {
+        err.put(static_cast<char>(c - 'a' + 'A'));
+    }
+    err.put(" Control File De-Compiler\n\nusage: ");
     err.put(program_name);
     err.put(" [compiled control files...]\n\n");
 }

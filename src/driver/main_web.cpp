@@ -63,15 +63,6 @@ public:
     }
 };
 
-std::size_t banner_size()
-{
-    StringSink sink;
-    TextWriter writer(sink);
-    write_banner(writer);
-    writer.flush();
-    return sink.text().size();
-}
-
 } // namespace
 
 // One file run through the program's loop: what it wrote on standard error,
@@ -79,7 +70,7 @@ std::size_t banner_size()
 // handed out.
 class FileRun {
 public:
-    FileRun(std::span<const std::uint8_t> bytes, const char* name) : banner_size_(banner_size())
+    FileRun(std::span<const std::uint8_t> bytes, const char* name)
     {
         // Blocks of 1 MiB, a few hundred for the largest listing.
         TextWriter out(listing_, std::size_t{1} << 20U);
@@ -94,12 +85,14 @@ public:
     }
 
     [[nodiscard]] int status() const { return status_; }
-    [[nodiscard]] std::string_view diagnostics() const { return std::string_view(error_.text()).substr(banner_size_); }
+    [[nodiscard]] std::string_view diagnostics() const
+    {
+        return std::string_view(error_.text()).substr(after_banner_at(error_.text()));
+    }
 
 private:
     HandedOutSink listing_;
     StringSink error_;
-    std::size_t banner_size_;
     int status_ = 0;
 };
 

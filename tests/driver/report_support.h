@@ -3,6 +3,7 @@
 // What the tests read of the driver's reports: the tables named cut, the
 // diagnostics of a file's result, and standard error after the banner.
 
+#include "driver/banner.h"
 #include "driver/check_file.h"
 #include "driver/diagnostics.h"
 #include "format/records.h"
@@ -48,9 +49,9 @@ inline std::string after_banner(const std::string& err, std::string_view newline
     for (std::size_t at = pattern.find('\n'); at != std::string::npos; at = pattern.find('\n', at + newline.size())) {
         pattern.replace(at, 1, newline);
     }
-    std::smatch match;
-    EXPECT_TRUE(std::regex_search(err, match, std::regex(pattern))) << err;
-    return match.empty() ? err : err.substr(static_cast<std::size_t>(match.length(0)));
+    EXPECT_TRUE(std::regex_search(err, std::regex(pattern))) << err;
+    const std::size_t end = after_banner_at(err, newline);
+    return end == std::string::npos ? err : err.substr(end);
 }
 
 } // namespace cfgshow::test
