@@ -3,8 +3,8 @@
 // The scans that listing a file spends most of its time in: the end of the
 // text of a field, the end of an address piece (with a copy of it on the
 // way), and the path form of a text.
-// On x86-64, Linux and Windows alike, they look at 16 bytes at a time with
-// SSE2, which every x86-64 processor has; every other system takes the
+// On x86-64, Linux and Windows alike, they look at 16 or 32 bytes at a time
+// with SSE2, which every x86-64 processor has; every other system takes the
 // portable code, which the tests run on x86-64 as well. This is the one place
 // that chooses.
 

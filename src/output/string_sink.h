@@ -1,7 +1,8 @@
 #pragma once
 
-// Output kept in memory: the web page's module holds each listing and its
-// diagnostics so, and the tests and the fuzzers theirs.
+// Output kept in memory: the web page's module holds the diagnostics of a
+// file so (its listing it hands out block by block), and the tests and the
+// fuzzers what they check.
 
 #include "output/text_writer.h"
 
