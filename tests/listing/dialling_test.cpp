@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace cfgshow::test {
 namespace {
 
@@ -64,11 +68,7 @@ TEST(Dialling, ModemStringsInOrder)
 
 TEST(Dialling, FidoAliasAddresses)
 {
-    struct Case {
-        NodeAddress address;
-        std::string written;
-    };
-    const std::vector<Case> cases{
+    const std::vector<std::pair<NodeAddress, std::string>> addresses{
         {{.zone = -1, .net = -1, .node = -1, .point = -1}, "local"},
         {{.zone = -1, .net = -1, .node = 5, .point = -1}, "-1:-1/5"},
         {{.zone = 1, .net = -1, .node = -1, .point = -1}, "1:-1/-1"},
@@ -79,13 +79,15 @@ TEST(Dialling, FidoAliasAddresses)
         {{.zone = 1, .net = 2, .node = 3, .point = -2}, "1:2/3.-2"},
         {{.zone = 0, .net = 0, .node = 0, .point = 0}, "0:0/0.0"},
     };
-    for (const Case& c : cases) {
-        CompiledFile f;
-        f.fido_aliases = {FidoAlias{.from = "a", .to = "b", .address = c.address}};
-        ExpectedBody expected;
-        expected.dialling = "\nFidoAlias\t\"a\" \"b\" " + c.written + "\n\n";
-        EXPECT_EQ(body_of(f), expected.text()) << c.written;
+    std::vector<FieldCase> cases;
+    for (const auto& [address, written] : addresses) {
+        cases.push_back({written,
+                         [alias_address = address](CompiledFile& f) {
+                             f.fido_aliases = {FidoAlias{.from = "a", .to = "b", .address = alias_address}};
+                         },
+                         "\nFidoAlias\t\"a\" \"b\" " + written + "\n"});
     }
+    expect_part(&ExpectedBody::dialling, cases, "\n");
 }
 
 TEST(Dialling, FidoAliasFullWidthTextsAndNote)

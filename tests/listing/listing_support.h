@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -98,8 +99,8 @@ struct ExpectedBody {
 // One case of a table: a fixture that sets only the fields in play, and the
 // statements they make, written out.
 struct FieldCase {
-    const char* what;
-    void (*set)(fixture::CompiledFile&);
+    std::string what;
+    std::function<void(fixture::CompiledFile&)> set;
     std::string written;
 };
 

@@ -18,13 +18,13 @@ TEST(Site, SystemTypeNames)
         {5, "Opus"},         {6, "SEAdog"},      {7, "TBBS"},          {8, "Unknown"}, {-1, "Unknown"},
         {-32768, "Unknown"}, {32767, "Unknown"}, {256 + 3, "Unknown"},
     };
+    std::vector<FieldCase> field_cases;
     for (const auto& [type, name] : cases) {
-        CompiledFile f;
-        f.system_type = type;
-        ExpectedBody expected;
-        expected.addresses = "System\t\t" + name + "\nBaud\t\t0\nNode\t\t0:0/0\n\n";
-        EXPECT_EQ(body_of(f), expected.text()) << type;
+        field_cases.push_back({std::to_string(type),
+                               [system_type = type](CompiledFile& f) { f.system_type = system_type; },
+                               "System\t\t" + name + "\nBaud\t\t0\nNode\t\t0:0/0\n"});
     }
+    expect_part(&ExpectedBody::addresses, field_cases, "\n");
 }
 
 TEST(Site, BaudNodeAndAkaAddresses)
@@ -149,13 +149,14 @@ TEST(Site, HostFlags)
         {0x12, " SMAIL COMPRESS16"},
         {0x29, " NEWS COMPRESS12"},
     };
+    std::vector<FieldCase> field_cases;
     for (const auto& [flags, keywords] : cases) {
-        CompiledFile f;
-        f.hosts = {Host{.name = "h", .flags = flags, .salt = 's'}};
-        ExpectedBody expected;
-        expected.hosts = "# salt for this host is \"s\".\nUUCPHost\t\"h\"" + keywords + "\n\n";
-        EXPECT_EQ(body_of(f), expected.text()) << flags;
+        field_cases.push_back(
+            {std::to_string(flags),
+             [host_flags = flags](CompiledFile& f) { f.hosts = {Host{.name = "h", .flags = host_flags, .salt = 's'}}; },
+             "# salt for this host is \"s\".\nUUCPHost\t\"h\"" + keywords + "\n"});
     }
+    expect_part(&ExpectedBody::hosts, field_cases, "\n");
 }
 
 TEST(Site, HostSaltCommentWritesTheLowByteRawWhateverItsValue)
@@ -178,13 +179,13 @@ TEST(Site, HostSaltCommentWritesTheLowByteRawWhateverItsValue)
         {0x4142, "B"},
         {static_cast<std::int16_t>(0xFF00), std::string(1, '\0')},
     };
+    std::vector<FieldCase> field_cases;
     for (const Case& c : cases) {
-        CompiledFile f;
-        f.hosts = {Host{.name = "h", .salt = c.salt}};
-        ExpectedBody expected;
-        expected.hosts = "# salt for this host is \"" + c.written + "\".\nUUCPHost\t\"h\"\n\n";
-        EXPECT_EQ(body_of(f), expected.text()) << c.salt;
+        field_cases.push_back({std::to_string(c.salt),
+                               [salt = c.salt](CompiledFile& f) { f.hosts = {Host{.name = "h", .salt = salt}}; },
+                               "# salt for this host is \"" + c.written + "\".\nUUCPHost\t\"h\"\n"});
     }
+    expect_part(&ExpectedBody::hosts, field_cases, "\n");
 }
 
 TEST(Site, HostsAreReadWithTheirListsInFileOrder)
