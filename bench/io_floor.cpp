@@ -8,6 +8,9 @@
 // The writes are spread over the reads, so that reading and writing take
 // turns as they do in cfgshow.
 
+#include "format/byte_stream.h"
+#include "output/text_writer.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -17,8 +20,9 @@
 
 namespace {
 
-constexpr std::uint64_t read_block = std::uint64_t{128} << 10U;
-constexpr std::uint64_t write_block = std::uint64_t{64} << 10U;
+// The blocks cfgshow reads a file in and writes a listing to a file in.
+constexpr std::uint64_t read_block = cfgshow::ByteStream::default_capacity;
+constexpr std::uint64_t write_block = cfgshow::TextWriter::default_capacity;
 // Static, so that the program needs no more than the C library and starts as
 // fast as a program can.
 char buffer[read_block];
