@@ -2,11 +2,12 @@
 // worker for a listing it has just made, or by the view itself a slice at a
 // time (listing_view.js). It touches no DOM.
 //
-//   indexListing(bytes) -> { lineCount, longestLine, blockStarts }
+//   indexListing(bytes) -> { lineCount, longestLine, longestStart, blockStarts }
 //
 // `bytes` is the listing (a Uint8Array); blockStarts (a Uint32Array, the
 // one part worth transferring from a worker) holds the offset of every
-// linesPerBlock-th line; longestLine is in bytes, its newline included.
+// linesPerBlock-th line; longestLine is in bytes, its newline included, and
+// longestStart is the offset of the first line of that length.
 
 /** Lines are found, laid out and decoded in blocks of this many. */
 export const linesPerBlock = 64;
@@ -16,6 +17,7 @@ const newline = 10;
  * @typedef {object} ListingIndex
  * @property {number} lineCount
  * @property {number} longestLine
+ * @property {number} longestStart
  * @property {Uint32Array} blockStarts
  */
 
@@ -30,6 +32,7 @@ export function indexer(bytes) {
     let lineCount = 0;
     let lineStart = 0;
     let longestLine = 0;
+    let longestStart = 0;
     let scanned = 0;
     const state = {
         done: bytes.length === 0,
@@ -39,6 +42,7 @@ export function indexer(bytes) {
         // Blocks whose start is known.
         blocks: () => blocks,
         longestLine: () => longestLine,
+        longestStart: () => longestStart,
         /**
          * Scans up to `budget` more bytes.
          * @param {number} budget
@@ -50,6 +54,7 @@ export function indexer(bytes) {
                     lineCount += 1;
                     if (at + 1 - lineStart > longestLine) {
                         longestLine = at + 1 - lineStart;
+                        longestStart = lineStart;
                     }
                     lineStart = at + 1;
                     if (lineCount % linesPerBlock === 0 && lineStart < bytes.length) {
@@ -68,13 +73,16 @@ export function indexer(bytes) {
                 // A last line without a newline is a line too.
                 if (lineStart < bytes.length) {
                     lineCount += 1;
-                    longestLine = Math.max(longestLine, bytes.length - lineStart);
+                    if (bytes.length - lineStart > longestLine) {
+                        longestLine = bytes.length - lineStart;
+                        longestStart = lineStart;
+                    }
                 }
                 state.done = true;
             }
         },
         /** @returns {ListingIndex} */
-        whole: () => ({ lineCount, longestLine, blockStarts: blockStarts.slice(0, blocks) }),
+        whole: () => ({ lineCount, longestLine, longestStart, blockStarts: blockStarts.slice(0, blocks) }),
     };
     return state;
 }
