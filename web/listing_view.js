@@ -111,21 +111,71 @@ export const { createListingView } = (() => {
     // The views that hold a selection.
     const selecting = new Set();
 
-    // Only a view within a screen of the screen follows its size and lays
-    // out lines, so that a page of thousands of listings costs no more a
-    // listing than one of a few: one observer tells each when it comes near
-    // or goes.
-    let nearScreen;
-    function watchNearScreen(element) {
-        nearScreen ??= new IntersectionObserver((entries) => {
-            for (const entry of entries) {
-                views.get(entry.target)?.near(entry.isIntersecting);
+    // Only a view within a screen of the screen is awake: it has its lines,
+    // follows its size and lays out lines; one asleep is an empty box of its
+    // size. So that a page of thousands of listings costs no more a listing,
+    // neither in the browser's work for each frame nor in the page's, the
+    // views near the screen are found by bisection, once a frame after the
+    // page scrolls or changes size or a view comes or goes, among the views
+    // in the order they were made, which is the order of the page.
+    const inOrder = [];
+    const awakeViews = new Set();
+    let checking = 0;
+    function checkNearScreen() {
+        if (checking !== 0) {
+            return;
+        }
+        checking = requestAnimationFrame(() => {
+            checking = 0;
+            const screen = innerHeight;
+            const bottomOf = (view) => (view.element.isConnected ? view.element.getBoundingClientRect().bottom : -Infinity);
+            let low = 0;
+            let high = inOrder.length;
+            while (low < high) {
+                const middle = Math.floor((low + high) / 2);
+                if (bottomOf(inOrder[middle]) < -screen) {
+                    low = middle + 1;
+                } else {
+                    high = middle;
+                }
             }
-        }, { rootMargin: '100% 0px' });
-        nearScreen.observe(element);
+            const near = new Set();
+            for (let at = low; at < inOrder.length; at += 1) {
+                const { element } = inOrder[at];
+                if (element.isConnected) {
+                    if (element.getBoundingClientRect().top > 2 * screen) {
+                        break;
+                    }
+                    near.add(inOrder[at]);
+                }
+            }
+            for (const view of awakeViews) {
+                if (!near.has(view)) {
+                    view.near(false);
+                }
+            }
+            for (const view of near) {
+                view.near(true);
+            }
+        });
+    }
+    let watching = false;
+    function watchNearScreen(view) {
+        inOrder.push(view);
+        if (!watching) {
+            watching = true;
+            addEventListener('scroll', checkNearScreen, { passive: true });
+            addEventListener('resize', checkNearScreen);
+        }
+        checkNearScreen();
+    }
+    function unwatch(view) {
+        inOrder.splice(inOrder.indexOf(view), 1);
+        awakeViews.delete(view);
+        checkNearScreen();
     }
     // The line height and padding last measured, by which a view not yet
-    // near the screen takes its height.
+    // awake takes its height.
     let lastMeasured;
 
     function createListingView(bytes, { label, codePage, index }) {
@@ -145,7 +195,6 @@ export const { createListingView } = (() => {
         probe.setAttribute('aria-hidden', 'true');
         const probeLine = document.createElement('div');
         probe.append(probeLine);
-        element.append(probe, spacer);
         // Says why copy put nothing on the clipboard.
         let note;
 
@@ -208,7 +257,7 @@ export const { createListingView } = (() => {
             padding = parseFloat(style.paddingTop) || 0;
             leftPadding = parseFloat(style.paddingLeft) || 0;
             sidePadding = leftPadding + (parseFloat(style.paddingRight) || 0);
-            lastMeasured = { lineHeight, padding };
+            lastMeasured = { lineHeight, padding, borders: element.offsetHeight - element.clientHeight };
         }
 
         function blockEnd(block) {
@@ -716,19 +765,38 @@ export const { createListingView } = (() => {
             }
             awake = isNear;
             if (awake) {
+                awakeViews.add(view);
+                delete element.dataset.asleep;
+                element.style.height = '';
+                element.append(probe, spacer);
                 resized.observe(element);
                 resized.observe(probeLine);
+                // Awake, it may take another height, and move the views after it.
+                checkNearScreen();
                 return;
             }
+            awakeViews.delete(view);
             resized.disconnect();
+            if (selection !== undefined) {
+                selectionMoved();
+            }
+            element.style.height = `${element.offsetHeight}px`;
+            element.dataset.asleep = '';
+            element.replaceChildren();
             for (const shown of shownBlocks.values()) {
                 shown.element.remove();
             }
             shownBlocks.clear();
+            if (selection !== undefined) {
+                getSelection().removeAllRanges();
+                drawn = 'hidden';
+            }
         }
+        // Asleep from the start, as tall as it will be awake.
+        element.dataset.asleep = '';
         if (lastMeasured !== undefined) {
-            const height = lines.lines() * lastMeasured.lineHeight + 2 * lastMeasured.padding;
-            spacer.style.height = `${Math.min(height, largestSpacer)}px`;
+            const height = lines.lines() * lastMeasured.lineHeight + 2 * lastMeasured.padding + lastMeasured.borders;
+            element.style.height = `${height}px`;
         }
 
         let stopIndexing = () => {};
@@ -768,7 +836,7 @@ export const { createListingView } = (() => {
             stopIndexing();
             cancelAnimationFrame(frame);
             resized.disconnect();
-            nearScreen.unobserve(element);
+            unwatch(view);
             selecting.delete(view);
             element.replaceChildren();
             note?.remove();
@@ -779,7 +847,7 @@ export const { createListingView } = (() => {
 
         const view = { element, setCodePage, destroy, selectionMoved, near };
         views.set(element, view);
-        watchNearScreen(element);
+        watchNearScreen(view);
         return { element, setCodePage, destroy };
     }
 

@@ -314,13 +314,16 @@ function fileSection({ size }, shownName, saved, index, result) {
 
 /**
  * What was chosen, as it is when chosen: a File learns its size when first
- * asked, and a file that is gone by then would seem empty.
+ * asked, and a file that is gone by then would seem empty. listAll asks at
+ * once, in tasks of sizesPerTask files, since each size is a question to
+ * the system.
  * @typedef {{ file: File, size: number, folder: boolean }} Chosen
  * @param {File} file
  * @param {boolean} [folder]
  * @returns {Chosen}
  */
-const chosen = (file, folder = false) => ({ file, size: file.size, folder });
+const chosen = (file, folder = false) => ({ file, size: 0, folder });
+const sizesPerTask = 200;
 
 // Each new choice of files replaces the listings before it; a choice made
 // while files are still being listed stops that run, as the Stop button
@@ -404,6 +407,15 @@ async function listAll(entries) {
     going = { listed: 0, count: entries.length };
     showStatus(`Listing ${filesText(entries.length)}…`);
     const started = performance.now();
+    for (const [index, entry] of entries.entries()) {
+        entry.size = entry.file.size;
+        if (index % sizesPerTask === sizesPerTask - 1) {
+            await new Promise((next) => setTimeout(next));
+            if (thisRun !== run) {
+                return;
+            }
+        }
+    }
     const named = await ask({ names: entries.map(({ file }) => file.name) });
     if (thisRun !== run) {
         return;
