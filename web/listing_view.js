@@ -107,6 +107,12 @@ export const { createListingView } = (() => {
             }
             owner?.selectionMoved();
         });
+        // Copy goes to where the selection begins, or with none laid out
+        // (the listing scrolled away from it) to the page: the view that
+        // holds the selection, or has the focus, answers it.
+        document.addEventListener('copy', (event) => {
+            (viewOf(getSelection().anchorNode) ?? viewOf(document.activeElement))?.copy(event);
+        });
     }
     // The views that hold a selection.
     const selecting = new Set();
@@ -713,7 +719,7 @@ export const { createListingView } = (() => {
         }
 
         const number = new Intl.NumberFormat('en');
-        element.addEventListener('copy', (event) => {
+        function copy(event) {
             selectionMoved();
             if (selection === undefined || event.clipboardData === null) {
                 return;
@@ -735,7 +741,7 @@ export const { createListingView } = (() => {
                 return;
             }
             event.clipboardData.setData('text/plain', text);
-        });
+        }
 
         // The view's size, and the font's, are followed once a frame, out of
         // the observer's callback: what changes sizes within it would be
@@ -845,7 +851,7 @@ export const { createListingView } = (() => {
             lines = indexer(bytes);
         }
 
-        const view = { element, setCodePage, destroy, selectionMoved, near };
+        const view = { element, setCodePage, destroy, selectionMoved, near, copy };
         views.set(element, view);
         watchNearScreen(view);
         return { element, setCodePage, destroy };

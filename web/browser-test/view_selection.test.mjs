@@ -6,6 +6,10 @@
 // characters is laid out only near what is shown, to its last character.
 //
 //   CFGSHOW_PAGE=build/web/cfgshow.html node --test view_selection.test.mjs
+//
+// With CFGSHOW_BROWSER=firefox it drives the system's firefox-esr instead
+// (over WebDriver BiDi), which reports no long tasks: there the check that
+// no task takes 200 ms sees none, and says so.
 
 import assert from 'node:assert/strict';
 import { mkdtempSync, rmSync } from 'node:fs';
@@ -17,19 +21,22 @@ import { pathToFileURL } from 'node:url';
 import puppeteer from 'puppeteer-core';
 
 const pagePath = resolve(process.env.CFGSHOW_PAGE ?? 'build/web/cfgshow.html');
+const firefox = process.env.CFGSHOW_BROWSER === 'firefox';
 const userDataDir = mkdtempSync(join(tmpdir(), 'cfgshow-view-'));
 let browser;
 let page;
 
 before(async () => {
-    browser = await puppeteer.launch({
-        executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
-        headless: true,
-        userDataDir,
-        ignoreDefaultArgs: ['--hide-scrollbars'],
-        args: ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update',
-            ...(process.getuid() === 0 ? ['--no-sandbox'] : [])],
-    });
+    browser = await puppeteer.launch(firefox
+        ? { browser: 'firefox', executablePath: process.env.FIREFOX ?? '/usr/bin/firefox-esr', headless: true, userDataDir }
+        : {
+            executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+            headless: true,
+            userDataDir,
+            ignoreDefaultArgs: ['--hide-scrollbars'],
+            args: ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update',
+                ...(process.getuid() === 0 ? ['--no-sandbox'] : [])],
+        });
     page = await browser.newPage();
     await page.setViewport({ width: 1000, height: 800 });
     await page.goto(pathToFileURL(pagePath).href, { waitUntil: 'load' });
@@ -39,8 +46,10 @@ before(async () => {
         window.errors = [];
         addEventListener('error', (event) => window.errors.push(String(event.message)));
         window.longTasks = [];
-        new PerformanceObserver((list) => window.longTasks.push(...list.getEntries().map((task) => task.duration)))
-            .observe({ type: 'longtask' });
+        if (PerformanceObserver.supportedEntryTypes.includes('longtask')) {
+            new PerformanceObserver((list) => window.longTasks.push(...list.getEntries().map((task) => task.duration)))
+                .observe({ type: 'longtask' });
+        }
         window.copied = [];
         addEventListener('copy', (event) => window.copied.push(event.clipboardData.getData('text/plain')));
     });
@@ -120,11 +129,13 @@ test('a selection is held by the listing: dragged, kept while scrolled away, cop
         const box = listing.getBoundingClientRect();
         const lineHeight = document.querySelector('.listing-probe > div').getBoundingClientRect().height;
         const top = box.top + 8 - (listing.querySelector('.listing-lines').getBoundingClientRect().top - box.top) % lineHeight;
-        return { x: box.left + 12, y: top + 2.5 * lineHeight, lineHeight };
+        // Just within the lines' first character, nearer its start.
+        const left = listing.querySelector('.block').getBoundingClientRect().left + 1;
+        return { x: left, y: top + 2.5 * lineHeight, lineHeight };
     });
-    await page.mouse.move(from.x - 1, from.y);
+    await page.mouse.move(from.x, from.y);
     await page.mouse.down();
-    await page.mouse.move(from.x - 1, from.y + 4 * from.lineHeight, { steps: 8 });
+    await page.mouse.move(from.x, from.y + 4 * from.lineHeight, { steps: 8 });
     await page.mouse.up();
     const dragged = await page.evaluate(() => getSelection().toString());
     const lines = dragged.split('\n');
@@ -219,7 +230,7 @@ const longLines = (count) => `() => {
     return bytes;
 }`;
 
-test('a line of millions of characters is laid out near what is shown, to its last character', async () => {
+test('a line of millions of characters is laid out near what is shown, to its last character', async (t) => {
     await show(eval(longLines(47)), 'windows-1252');
     const shown = () => page.evaluate(() => {
         const listing = document.querySelector('.listing');
@@ -267,6 +278,10 @@ test('a line of millions of characters is laid out near what is shown, to its la
     await pause(100);
     const in437 = await shown();
     assert.ok(in437.firstLine.length < 20000 && /^\u00fc+$/.test(in437.firstLine.slice(0, 100)), 'in CP437');
-    const longest = await page.evaluate(() => Math.max(0, ...window.longTasks));
-    assert.ok(longest < 200, `a task of ${longest} ms`);
+    if (await page.evaluate(() => PerformanceObserver.supportedEntryTypes.includes('longtask'))) {
+        const longest = await page.evaluate(() => Math.max(0, ...window.longTasks));
+        assert.ok(longest < 200, `a task of ${longest} ms`);
+    } else {
+        t.diagnostic('this browser reports no long tasks: the time of a task is not checked');
+    }
 });
