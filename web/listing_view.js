@@ -757,10 +757,12 @@ export const { createListingView } = (() => {
                 if (!element.isConnected || !awake) {
                     return;
                 }
-                const topLine = lineHeight === 0 ? 0 : (down.offset - padding) / lineHeight;
-                const leftColumn = advance === 0 ? 0 : (across.offset - leftPadding) / advance;
+                // Within the padding, the view stays where it is.
+                const topLine = down.offset <= padding ? undefined : (down.offset - padding) / lineHeight;
+                const leftColumn = across.offset <= leftPadding ? undefined : (across.offset - leftPadding) / advance;
                 measure();
-                moveTo(padding + Math.max(0, topLine) * lineHeight, leftPadding + Math.max(0, leftColumn) * advance);
+                moveTo(topLine === undefined ? down.offset : padding + topLine * lineHeight,
+                    leftColumn === undefined ? across.offset : leftPadding + leftColumn * advance);
             });
         }
         const resized = new ResizeObserver(follow);

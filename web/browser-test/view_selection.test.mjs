@@ -104,6 +104,7 @@ async function copy() {
 
 test('the blocks stand in the listing\'s order however the listing is scrolled', async () => {
     await show(eval(numbered(5000)));
+    assert.equal(await page.$eval('.listing', (listing) => listing.scrollTop), 0, 'a view begins at its top');
     const inOrder = async (what) => {
         const order = await blockOrder();
         assert.ok(order.length > 1, `${what}: blocks are laid out`);
