@@ -84,11 +84,15 @@ export const { createListingView } = (() => {
         return at;
     }
 
+    // The page's selection, which a page has while it has a document.
+    const pageSelection = () => /** @type {Selection} */ (getSelection());
+
     // The views on the page, by their elements: one listener each for
     // what all of them follow.
     const views = new WeakMap();
     const viewOf = (node) => {
-        const element = (node?.nodeType === Node.ELEMENT_NODE ? node : node?.parentElement)?.closest('.listing');
+        const at = node?.nodeType === Node.ELEMENT_NODE ? /** @type {Element} */ (node) : node?.parentElement;
+        const element = at?.closest('.listing');
         return element ? views.get(element) : undefined;
     };
     let listening = false;
@@ -98,7 +102,7 @@ export const { createListingView } = (() => {
         }
         listening = true;
         document.addEventListener('selectionchange', () => {
-            const selection = getSelection();
+            const selection = pageSelection();
             const owner = viewOf(selection.anchorNode);
             for (const view of selecting) {
                 if (view !== owner) {
@@ -111,7 +115,7 @@ export const { createListingView } = (() => {
         // (the listing scrolled away from it) to the page: the view that
         // holds the selection, or has the focus, answers it.
         document.addEventListener('copy', (event) => {
-            (viewOf(getSelection().anchorNode) ?? viewOf(document.activeElement))?.copy(event);
+            (viewOf(pageSelection().anchorNode) ?? viewOf(document.activeElement))?.copy(event);
         });
     }
     // The views that hold a selection.
@@ -134,7 +138,8 @@ export const { createListingView } = (() => {
         checking = requestAnimationFrame(() => {
             checking = 0;
             const screen = innerHeight;
-            const bottomOf = (view) => (view.element.isConnected ? view.element.getBoundingClientRect().bottom : -Infinity);
+            const bottomOf = (view) =>
+                view.element.isConnected ? view.element.getBoundingClientRect().bottom : -Infinity;
             let low = 0;
             let high = inOrder.length;
             while (low < high) {
@@ -207,9 +212,14 @@ export const { createListingView } = (() => {
         // What is known of the lines, while the view indexes them or once
         // given.
         let lines = index
-            ? { done: true, lines: () => index.lineCount, blockStarts: () => index.blockStarts,
-                blocks: () => index.blockStarts.length, longestLine: () => index.longestLine,
-                longestStart: () => index.longestStart ?? 0 }
+            ? {
+                  done: true,
+                  lines: () => index.lineCount,
+                  blockStarts: () => index.blockStarts,
+                  blocks: () => index.blockStarts.length,
+                  longestLine: () => index.longestLine,
+                  longestStart: () => index.longestStart ?? 0,
+              }
             : indexer(bytes);
         let shownCodePage = codePage;
         // Measured once the element is on the page.
@@ -249,8 +259,14 @@ export const { createListingView } = (() => {
         }
         const lineCount = () => lines.lines();
         const blockCount = () => Math.ceil(lineCount() / linesPerBlock);
-        const down = axis(() => lineCount() * lineHeight + 2 * padding, () => element.clientHeight);
-        const across = axis(() => widest * advance + sidePadding, () => element.clientWidth);
+        const down = axis(
+            () => lineCount() * lineHeight + 2 * padding,
+            () => element.clientHeight,
+        );
+        const across = axis(
+            () => widest * advance + sidePadding,
+            () => element.clientWidth,
+        );
 
         // How far beyond the screen lines are laid out, above and below.
         const margin = () => Math.max(element.clientHeight, linesPerBlock * lineHeight);
@@ -328,7 +344,11 @@ export const { createListingView } = (() => {
                 const first = lines.blockStarts()[block];
                 const end = blockEnd(block);
                 const starts = [first];
-                for (let at = bytes.indexOf(newline, first); at >= 0 && at + 1 < end; at = bytes.indexOf(newline, at + 1)) {
+                for (
+                    let at = bytes.indexOf(newline, first);
+                    at >= 0 && at + 1 < end;
+                    at = bytes.indexOf(newline, at + 1)
+                ) {
                     starts.push(at + 1);
                 }
                 starts.push(end);
@@ -385,7 +405,10 @@ export const { createListingView } = (() => {
             const screen = Math.max(element.clientWidth / advance, 256);
             const from = ((across.offset - leftPadding) / advance - screen) / perByte;
             const to = ((across.offset - leftPadding + element.clientWidth) / advance + screen) / perByte;
-            return [Math.max(0, Math.floor(from / sliceOfLine) * sliceOfLine), Math.ceil(to / sliceOfLine) * sliceOfLine];
+            return [
+                Math.max(0, Math.floor(from / sliceOfLine) * sliceOfLine),
+                Math.ceil(to / sliceOfLine) * sliceOfLine,
+            ];
         }
 
         // Where a block of columns goes sideways. Not every character is as
@@ -420,13 +443,15 @@ export const { createListingView } = (() => {
             size();
             // The browser tells of a change of the selection a task later:
             // it is taken before blocks go, which moves it.
-            if (selection !== undefined || spacer.contains(getSelection().anchorNode)) {
+            if (selection !== undefined || spacer.contains(pageSelection().anchorNode)) {
                 selectionMoved();
             }
             const screen = margin();
             const first = Math.max(0, Math.floor((down.offset - padding - screen) / lineHeight / linesPerBlock));
-            const last = Math.min(blockCount() - 1,
-                Math.floor((down.offset - padding + element.clientHeight + screen) / lineHeight / linesPerBlock));
+            const last = Math.min(
+                blockCount() - 1,
+                Math.floor((down.offset - padding + element.clientHeight + screen) / lineHeight / linesPerBlock),
+            );
             let changed = false;
             const [from, to] = bytesWanted();
             if (from !== firstByte || to !== lastByte) {
@@ -481,12 +506,12 @@ export const { createListingView } = (() => {
         // listing; the scroll position follows.
         function moveTo(top, left = across.offset) {
             size();
-            for (const [along, at, scroll] of [[down, top, 'scrollTop'], [across, left, 'scrollLeft']]) {
-                along.offset = Math.min(Math.max(0, at), along.last());
-                element[scroll] = along.scrollFor(along.offset);
-                along.own = element[scroll];
-                along.anchor = along.own;
-            }
+            down.offset = Math.min(Math.max(0, top), down.last());
+            across.offset = Math.min(Math.max(0, left), across.last());
+            element.scrollTop = down.scrollFor(down.offset);
+            element.scrollLeft = across.scrollFor(across.offset);
+            down.own = down.anchor = element.scrollTop;
+            across.own = across.anchor = element.scrollLeft;
             render();
         }
 
@@ -502,24 +527,34 @@ export const { createListingView } = (() => {
                 addEventListener('pointerup', () => (onScrollBar = false), { once: true });
             }
         });
-        element.addEventListener('scroll', () => {
-            for (const [along, scroll, far] of [[down, 'scrollTop', margin()], [across, 'scrollLeft', element.clientWidth]]) {
-                if (element[scroll] !== along.own) {
-                    const moved = element[scroll] - along.own;
-                    along.own = element[scroll];
-                    along.anchor = along.own;
-                    if (onScrollBar || Math.abs(moved) > far) {
-                        along.offset = along.offsetFor(along.anchor);
-                    } else {
-                        along.offset = Math.min(Math.max(0, along.offset + moved), along.last());
-                    }
+        /**
+         * @param {ReturnType<typeof axis>} along
+         * @param {number} scroll the scroll position along it now
+         * @param {number} far a move farther than this goes by the mapping
+         */
+        function scrolled(along, scroll, far) {
+            if (scroll !== along.own) {
+                const moved = scroll - along.own;
+                along.own = scroll;
+                along.anchor = scroll;
+                if (onScrollBar || Math.abs(moved) > far) {
+                    along.offset = along.offsetFor(along.anchor);
+                } else {
+                    along.offset = Math.min(Math.max(0, along.offset + moved), along.last());
                 }
             }
+        }
+        element.addEventListener('scroll', () => {
+            scrolled(down, element.scrollTop, margin());
+            scrolled(across, element.scrollLeft, element.clientWidth);
             render();
         });
         element.addEventListener('scrollend', () => {
-            if (!onScrollBar && (Math.abs(element.scrollTop - down.scrollFor(down.offset)) >= 1 ||
-                    Math.abs(element.scrollLeft - across.scrollFor(across.offset)) >= 1)) {
+            if (
+                !onScrollBar &&
+                (Math.abs(element.scrollTop - down.scrollFor(down.offset)) >= 1 ||
+                    Math.abs(element.scrollLeft - across.scrollFor(across.offset)) >= 1)
+            ) {
                 moveTo(down.offset);
             }
         });
@@ -539,15 +574,15 @@ export const { createListingView } = (() => {
             }
             const column = 4 * advance;
             const moves = {
-                ArrowDown: () => [down.offset + lineHeight],
-                ArrowUp: () => [down.offset - lineHeight],
-                ArrowRight: () => [down.offset, across.offset + column],
-                ArrowLeft: () => [down.offset, across.offset - column],
-                PageDown: () => [down.offset + page()],
-                PageUp: () => [down.offset - page()],
+                'ArrowDown': () => [down.offset + lineHeight],
+                'ArrowUp': () => [down.offset - lineHeight],
+                'ArrowRight': () => [down.offset, across.offset + column],
+                'ArrowLeft': () => [down.offset, across.offset - column],
+                'PageDown': () => [down.offset + page()],
+                'PageUp': () => [down.offset - page()],
                 ' ': () => [event.shiftKey ? down.offset - page() : down.offset + page()],
-                Home: () => [0],
-                End: () => [down.last()],
+                'Home': () => [0],
+                'End': () => [down.last()],
             };
             if (Object.hasOwn(moves, event.key) && !(event.ctrlKey && event.key.startsWith('Arrow'))) {
                 event.preventDefault();
@@ -558,22 +593,26 @@ export const { createListingView } = (() => {
         // The wheel moves the listing by its own distance, in lines and
         // columns, where the scroll bar's pixels would stand for many each;
         // at either end it is left to scroll the page.
-        element.addEventListener('wheel', (event) => {
-            if (!(down.proportional() || across.proportional()) || event.ctrlKey || lineHeight === 0) {
-                return;
-            }
-            const unit = [1, lineHeight, page()][event.deltaMode] ?? 1;
-            const deltaY = event.shiftKey && event.deltaX === 0 ? 0 : event.deltaY;
-            const deltaX = event.shiftKey && event.deltaX === 0 ? event.deltaY : event.deltaX;
-            const by = deltaY * unit;
-            const sideways = deltaX * unit;
-            const atEnd = (by < 0 && down.offset <= 0) || (by > 0 && down.offset >= down.last()) || by === 0;
-            if (atEnd && sideways === 0) {
-                return;
-            }
-            event.preventDefault();
-            moveTo(down.offset + (atEnd ? 0 : by), across.offset + sideways);
-        }, { passive: false });
+        element.addEventListener(
+            'wheel',
+            (event) => {
+                if (!(down.proportional() || across.proportional()) || event.ctrlKey || lineHeight === 0) {
+                    return;
+                }
+                const unit = [1, lineHeight, page()][event.deltaMode] ?? 1;
+                const deltaY = event.shiftKey && event.deltaX === 0 ? 0 : event.deltaY;
+                const deltaX = event.shiftKey && event.deltaX === 0 ? event.deltaY : event.deltaX;
+                const by = deltaY * unit;
+                const sideways = deltaX * unit;
+                const atEnd = (by < 0 && down.offset <= 0) || (by > 0 && down.offset >= down.last()) || by === 0;
+                if (atEnd && sideways === 0) {
+                    return;
+                }
+                event.preventDefault();
+                moveTo(down.offset + (atEnd ? 0 : by), across.offset + sideways);
+            },
+            { passive: false },
+        );
 
         // The selection, as { anchor, focus }, each { line, at }, `at` the
         // offset of a byte in the line; the line after the last stands for
@@ -605,7 +644,8 @@ export const { createListingView } = (() => {
             const length = shown.texts[row + 1] - begins - 1;
             const byte = shown.lines[row] + at;
             const slice = shown.slices[row];
-            const units = byte <= slice ? 0 : unitsBetween(slice, Math.min(byte, lineEnd(slice), shown.lines[row] + lastByte));
+            const units =
+                byte <= slice ? 0 : unitsBetween(slice, Math.min(byte, lineEnd(slice), shown.lines[row] + lastByte));
             return { node: shown.element.firstChild, offset: begins + Math.min(units, length) };
         }
         function positionOf(node, offset) {
@@ -618,7 +658,7 @@ export const { createListingView } = (() => {
                 // Between blocks: the start of the next, or the end of the last.
                 const next = spacer.childNodes[offset];
                 blockElement = next ?? spacer.lastChild;
-                at = next ? 0 : blockElement?.textContent.length ?? 0;
+                at = next ? 0 : (blockElement?.textContent.length ?? 0);
             } else if (node.nodeType !== Node.TEXT_NODE && offset > 0) {
                 at = blockElement.textContent.length;
             }
@@ -643,9 +683,12 @@ export const { createListingView } = (() => {
 
         function drawSelection() {
             const ends = [pointOf(selection.anchor), pointOf(selection.focus)];
-            const browser = getSelection();
-            if (ends[0] === undefined || ends[1] === undefined ||
-                    (ends[0].node === ends[1].node && ends[0].offset === ends[1].offset)) {
+            const browser = pageSelection();
+            if (
+                ends[0] === undefined ||
+                ends[1] === undefined ||
+                (ends[0].node === ends[1].node && ends[0].offset === ends[1].offset)
+            ) {
                 // None of it is laid out.
                 browser.removeAllRanges();
                 drawn = 'hidden';
@@ -667,7 +710,7 @@ export const { createListingView } = (() => {
         // The browser's selection moved: an end of it that is not where the
         // view drew it is where the user put it.
         function selectionMoved() {
-            const browser = getSelection();
+            const browser = pageSelection();
             if (browser.rangeCount === 0 && drawn === 'hidden') {
                 return;
             }
@@ -735,7 +778,8 @@ export const { createListingView } = (() => {
                 note = document.createElement('p');
                 note.className = 'listing-note';
                 note.setAttribute('role', 'status');
-                note.textContent = `Nothing was copied: the selection holds more than ${number.format(copyLimit)} ` +
+                note.textContent =
+                    `Nothing was copied: the selection holds more than ${number.format(copyLimit)} ` +
                     'characters, more than copy takes. The download above holds the whole listing.';
                 element.after(note);
                 return;
@@ -761,8 +805,10 @@ export const { createListingView } = (() => {
                 const topLine = down.offset <= padding ? undefined : (down.offset - padding) / lineHeight;
                 const leftColumn = across.offset <= leftPadding ? undefined : (across.offset - leftPadding) / advance;
                 measure();
-                moveTo(topLine === undefined ? down.offset : padding + topLine * lineHeight,
-                    leftColumn === undefined ? across.offset : leftPadding + leftColumn * advance);
+                moveTo(
+                    topLine === undefined ? down.offset : padding + topLine * lineHeight,
+                    leftColumn === undefined ? across.offset : leftPadding + leftColumn * advance,
+                );
             });
         }
         const resized = new ResizeObserver(follow);
@@ -796,7 +842,7 @@ export const { createListingView } = (() => {
             }
             shownBlocks.clear();
             if (selection !== undefined) {
-                getSelection().removeAllRanges();
+                pageSelection().removeAllRanges();
                 drawn = 'hidden';
             }
         }

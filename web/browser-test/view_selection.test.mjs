@@ -27,16 +27,28 @@ let browser;
 let page;
 
 before(async () => {
-    browser = await puppeteer.launch(firefox
-        ? { browser: 'firefox', executablePath: process.env.FIREFOX ?? '/usr/bin/firefox-esr', headless: true, userDataDir }
-        : {
-            executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
-            headless: true,
-            userDataDir,
-            ignoreDefaultArgs: ['--hide-scrollbars'],
-            args: ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update',
-                ...(process.getuid() === 0 ? ['--no-sandbox'] : [])],
-        });
+    browser = await puppeteer.launch(
+        firefox
+            ? {
+                  browser: 'firefox',
+                  executablePath: process.env.FIREFOX ?? '/usr/bin/firefox-esr',
+                  headless: true,
+                  userDataDir,
+              }
+            : {
+                  executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+                  headless: true,
+                  userDataDir,
+                  ignoreDefaultArgs: ['--hide-scrollbars'],
+                  args: [
+                      '--disable-gpu',
+                      '--no-first-run',
+                      '--disable-background-networking',
+                      '--disable-component-update',
+                      ...(process.getuid() === 0 ? ['--no-sandbox'] : []),
+                  ],
+              },
+    );
     page = await browser.newPage();
     await page.setViewport({ width: 1000, height: 800 });
     await page.goto(pathToFileURL(pagePath).href, { waitUntil: 'load' });
@@ -47,8 +59,9 @@ before(async () => {
         addEventListener('error', (event) => window.errors.push(String(event.message)));
         window.longTasks = [];
         if (PerformanceObserver.supportedEntryTypes.includes('longtask')) {
-            new PerformanceObserver((list) => window.longTasks.push(...list.getEntries().map((task) => task.duration)))
-                .observe({ type: 'longtask' });
+            new PerformanceObserver((list) =>
+                window.longTasks.push(...list.getEntries().map((task) => task.duration)),
+            ).observe({ type: 'longtask' });
         }
         window.copied = [];
         addEventListener('copy', (event) => window.copied.push(event.clipboardData.getData('text/plain')));
@@ -84,7 +97,8 @@ async function show(make, codePage = 'cp437') {
 // Lines "line 1 ..." to "line N ..." of 40 bytes each, all distinct.
 const numbered = (count) => `() => new TextEncoder().encode(Array.from({ length: ${count} },
     (_, at) => \`line \${String(at + 1).padStart(5, '0')} at address \${(at * 40).toString(16).padStart(8, '0')}\`.padEnd(39) + '\\n').join(''))`;
-const numberedLine = (at) => `line ${String(at + 1).padStart(5, '0')} at address ${(at * 40).toString(16).padStart(8, '0')}`.padEnd(39);
+const numberedLine = (at) =>
+    `line ${String(at + 1).padStart(5, '0')} at address ${(at * 40).toString(16).padStart(8, '0')}`.padEnd(39);
 
 const blockOrder = () => page.$$eval('.listing .block', (blocks) => blocks.map((block) => Number(block.dataset.line)));
 const pause = (ms) => new Promise((done) => setTimeout(done, ms));
@@ -102,13 +116,17 @@ async function copy() {
     return page.evaluate(() => window.copied);
 }
 
-test('the blocks stand in the listing\'s order however the listing is scrolled', async () => {
+test("the blocks stand in the listing's order however the listing is scrolled", async () => {
     await show(eval(numbered(5000)));
     assert.equal(await page.$eval('.listing', (listing) => listing.scrollTop), 0, 'a view begins at its top');
     const inOrder = async (what) => {
         const order = await blockOrder();
         assert.ok(order.length > 1, `${what}: blocks are laid out`);
-        assert.deepEqual(order, [...order].sort((a, b) => a - b), `${what}: blocks ${order}`);
+        assert.deepEqual(
+            order,
+            [...order].sort((a, b) => a - b),
+            `${what}: blocks ${order}`,
+        );
     };
     await press('PageDown', 6);
     await press('PageUp', 3);
@@ -129,7 +147,10 @@ test('a selection is held by the listing: dragged, kept while scrolled away, cop
         const listing = document.querySelector('.listing');
         const box = listing.getBoundingClientRect();
         const lineHeight = document.querySelector('.listing-probe > div').getBoundingClientRect().height;
-        const top = box.top + 8 - (listing.querySelector('.listing-lines').getBoundingClientRect().top - box.top) % lineHeight;
+        const top =
+            box.top +
+            8 -
+            ((listing.querySelector('.listing-lines').getBoundingClientRect().top - box.top) % lineHeight);
         // Just within the lines' first character, nearer its start.
         const left = listing.querySelector('.block').getBoundingClientRect().left + 1;
         return { x: left, y: top + 2.5 * lineHeight, lineHeight };
@@ -143,7 +164,10 @@ test('a selection is held by the listing: dragged, kept while scrolled away, cop
     assert.equal(lines.length, 5, `four whole lines are selected: ${JSON.stringify(dragged.slice(0, 200))}`);
     assert.equal(lines[4], '');
     const first = Number(lines[0].slice(5, 10)) - 1;
-    assert.deepEqual(lines.slice(0, 4), [0, 1, 2, 3].map((row) => numberedLine(first + row)));
+    assert.deepEqual(
+        lines.slice(0, 4),
+        [0, 1, 2, 3].map((row) => numberedLine(first + row)),
+    );
 
     // Scrolled away, the selection is still the listing's, and copied; back,
     // it is drawn again.
@@ -178,33 +202,50 @@ test('copy of more than copy takes puts nothing on the clipboard and says so', a
     assert.match(await page.$eval('.listing-note', (note) => note.textContent), /33,554,432 characters.*download/);
 });
 
-test('the view follows a change of the font\'s size, with no error from the observer', async () => {
+test("the view follows a change of the font's size, with no error from the observer", async () => {
     await show(eval(numbered(5000)));
     await press('PageDown', 3);
-    const geometry = () => page.evaluate(() => {
-        const lineHeight = document.querySelector('.listing-probe > div').getBoundingClientRect().height;
-        const blocks = [...document.querySelectorAll('.listing .block')].map((block) => block.getBoundingClientRect());
-        const box = document.querySelector('.listing').getBoundingClientRect();
-        const top = [...document.querySelectorAll('.listing .block')].find((block, at) =>
-            blocks[at].top <= box.top + 8 && blocks[at].bottom > box.top + 8);
-        const row = Math.floor((box.top + 8 - top.getBoundingClientRect().top) / lineHeight);
-        return { lineHeight, blocks: blocks.map(({ top, height }) => ({ top, height })),
-            topLine: Number(top.dataset.line) + row };
-    });
+    const geometry = () =>
+        page.evaluate(() => {
+            const lineHeight = document.querySelector('.listing-probe > div').getBoundingClientRect().height;
+            const blocks = [...document.querySelectorAll('.listing .block')].map((block) =>
+                block.getBoundingClientRect(),
+            );
+            const box = document.querySelector('.listing').getBoundingClientRect();
+            const top = [...document.querySelectorAll('.listing .block')].find(
+                (block, at) => blocks[at].top <= box.top + 8 && blocks[at].bottom > box.top + 8,
+            );
+            const row = Math.floor((box.top + 8 - top.getBoundingClientRect().top) / lineHeight);
+            return {
+                lineHeight,
+                blocks: blocks.map(({ top, height }) => ({ top, height })),
+                topLine: Number(top.dataset.line) + row,
+            };
+        });
     const before16 = await geometry();
     await page.evaluate(() => (document.documentElement.style.fontSize = '22px'));
     await pause(200);
     const after22 = await geometry();
-    assert.ok(after22.lineHeight > before16.lineHeight * 1.3, `the line height is measured again: ${after22.lineHeight}`);
+    assert.ok(
+        after22.lineHeight > before16.lineHeight * 1.3,
+        `the line height is measured again: ${after22.lineHeight}`,
+    );
     for (let at = 1; at < after22.blocks.length; at += 1) {
-        assert.ok(Math.abs(after22.blocks[at].top - after22.blocks[at - 1].top - after22.blocks[at - 1].height) < 0.5,
-            'each block begins where the one before it ends');
+        assert.ok(
+            Math.abs(after22.blocks[at].top - after22.blocks[at - 1].top - after22.blocks[at - 1].height) < 0.5,
+            'each block begins where the one before it ends',
+        );
     }
     assert.ok(Math.abs(after22.topLine - before16.topLine) <= 1, `the top line stays: ${after22.topLine}`);
     await press('PageDown');
     const paged = await geometry();
-    const pageLines = await page.evaluate(() => Math.floor(document.querySelector('.listing').clientHeight /
-        document.querySelector('.listing-probe > div').getBoundingClientRect().height) - 1);
+    const pageLines = await page.evaluate(
+        () =>
+            Math.floor(
+                document.querySelector('.listing').clientHeight /
+                    document.querySelector('.listing-probe > div').getBoundingClientRect().height,
+            ) - 1,
+    );
     assert.equal(paged.topLine - after22.topLine, pageLines, 'Page Down moves by a page of the new lines');
     await page.evaluate(() => (document.documentElement.style.fontSize = ''));
     await pause(200);
@@ -233,28 +274,32 @@ const longLines = (count) => `() => {
 
 test('a line of millions of characters is laid out near what is shown, to its last character', async (t) => {
     await show(eval(longLines(47)), 'windows-1252');
-    const shown = () => page.evaluate(() => {
-        const listing = document.querySelector('.listing');
-        return {
-            scrollLeft: listing.scrollLeft,
-            scrollWidth: listing.scrollWidth,
-            characters: [...listing.querySelectorAll('.block')].reduce((sum, block) => sum + block.textContent.length, 0),
-            firstLine: listing.querySelector('.block').textContent.split('\n')[0],
-            right: listing.getBoundingClientRect().right,
-            end: (() => {
-                const range = document.createRange();
-                const text = listing.querySelector('.block').firstChild;
-                const at = text.data.indexOf('line 0 end');
-                if (at < 0) {
-                    return undefined;
-                }
-                range.setStart(text, at);
-                range.setEnd(text, at + 'line 0 end'.length);
-                const { left, right } = range.getBoundingClientRect();
-                return { left, right };
-            })(),
-        };
-    });
+    const shown = () =>
+        page.evaluate(() => {
+            const listing = document.querySelector('.listing');
+            return {
+                scrollLeft: listing.scrollLeft,
+                scrollWidth: listing.scrollWidth,
+                characters: [...listing.querySelectorAll('.block')].reduce(
+                    (sum, block) => sum + block.textContent.length,
+                    0,
+                ),
+                firstLine: listing.querySelector('.block').textContent.split('\n')[0],
+                right: listing.getBoundingClientRect().right,
+                end: (() => {
+                    const range = document.createRange();
+                    const text = listing.querySelector('.block').firstChild;
+                    const at = text.data.indexOf('line 0 end');
+                    if (at < 0) {
+                        return undefined;
+                    }
+                    range.setStart(text, at);
+                    range.setEnd(text, at + 'line 0 end'.length);
+                    const { left, right } = range.getBoundingClientRect();
+                    return { left, right };
+                })(),
+            };
+        });
     const start = await shown();
     assert.ok(start.characters < 64 * 20000, `${start.characters} characters laid out`);
     assert.ok(start.scrollWidth <= 16e6, `the spacer is ${start.scrollWidth} px wide`);
@@ -267,7 +312,7 @@ test('a line of millions of characters is laid out near what is shown, to its la
     });
     await pause(300);
     const end = await shown();
-    assert.ok(end.end !== undefined, 'the line\'s end is laid out');
+    assert.ok(end.end !== undefined, "the line's end is laid out");
     assert.ok(end.end.left > 0 && end.end.right <= end.right, `and on screen: ${JSON.stringify(end.end)}`);
     assert.ok(end.firstLine.endsWith('⟨81⟩line 0 end'), end.firstLine.slice(-40));
     // Down and back, and in another code page, it stays where it is
