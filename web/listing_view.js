@@ -17,7 +17,7 @@
 // A listing may have tens of millions of lines, and a line millions of
 // characters, more than the tallest or widest element a browser lays out, so
 // no element grows with it: the view lays out only the blocks of lines near
-// what is shown, and of their lines only the columns near it, over a spacer
+// what is shown, and of their lines only the part near it, over a spacer
 // of the listing's size, or of the largest size allowed, whose scroll range
 // then maps proportionally onto the listing. Then only the scroll bar goes
 // by the mapping: the wheel and the keys move the view by lines and pages
@@ -31,6 +31,7 @@
 // outlives the blocks it began in, is drawn again on the blocks laid out
 // whenever they change, and copy puts its whole text on the clipboard, up to
 // copyLimit code units; the browser's find reaches only the lines laid out.
+// A view farther than a screen from the screen lays out nothing at all.
 
 import { shownText } from './code_pages.js';
 import { indexer, linesPerBlock } from './listing_index.js';
@@ -319,9 +320,9 @@ export const { createListingView } = (() => {
             perByte = end > start ? widest / (end - start) : 1;
         }
 
-        // The number of code units that bytes [start, at) show as, and the
-        // offset of the end of the last whole character from `start` on, up
-        // to `end`, before which they show as at most `units`.
+        // The number of code units that bytes [start, at) show as; and the
+        // last offset in [start, end] that ends a character, up to which the
+        // bytes from `start` show as at most `units` code units.
         const unitsBetween = (start, at) => shownText(bytes.subarray(start, at), shownCodePage).length;
         function byteAtUnits(start, end, units) {
             let low = start;
@@ -337,8 +338,8 @@ export const { createListingView } = (() => {
             return onCharacter(bytes, low, end, shownCodePage);
         }
 
-        // The text of a block in the columns laid out, and where each of its
-        // lines begins in it.
+        // The text of a block, of the bytes of its lines laid out, and where
+        // each line's text begins in it.
         function fill(block, shown) {
             if (shown.lines === undefined) {
                 const first = lines.blockStarts()[block];
@@ -353,7 +354,6 @@ export const { createListingView } = (() => {
                 }
                 starts.push(end);
                 shown.lines = starts;
-                shown.pieces = [];
             }
             const starts = shown.lines;
             const count = starts.length - 1;
@@ -411,11 +411,12 @@ export const { createListingView } = (() => {
             ];
         }
 
-        // Where a block of columns goes sideways. Not every character is as
-        // wide as a column (a character from another font, an escape's
-        // brackets): a block of a slice of columns is placed so that the
-        // column as far across the view as the view is across the listing
-        // lies where it should, which puts the lines' ends at the end.
+        // Where a block goes sideways. Its lines' bytes laid out are taken to
+        // be as wide as the widest line's, a byte for a byte, but not all are
+        // (escapes, a character from another font): a block of a slice of
+        // its lines is placed so that the point as far across the view as
+        // the view is across the listing lies where it should, which puts
+        // the lines' starts at the start and their ends at the end.
         function left(shown) {
             const begins = firstByte * perByte * advance;
             const at = across.anchor - across.offset + leftPadding + begins;
@@ -428,14 +429,16 @@ export const { createListingView } = (() => {
             return at + (point - begins) * (1 - shown.scale);
         }
 
-        // Lays out the blocks from a screen above what is shown to a screen
-        // below it, and only those, in the columns near what is shown.
+        // The spacer is as large as the listing, or as the largest allowed.
         function size() {
             findWidest();
             spacer.style.height = `${down.spacer()}px`;
             spacer.style.minWidth = `${across.spacer()}px`;
         }
 
+        // Lays out the blocks from a screen above what is shown to a screen
+        // below it, and only those, in the bytes of their lines near what is
+        // shown.
         function render() {
             if (lineHeight === 0 || !awake || !element.isConnected) {
                 return;
