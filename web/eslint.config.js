@@ -30,8 +30,6 @@ export default [
         languageOptions: { globals: globals['shared-node-browser'] },
     },
     { files: ['assemble.mjs', 'eslint.config.js', 'tests/**'], languageOptions: { globals: globals.node } },
-    // Being reworked: its functions return under their own names.
-    { files: ['listing_view.js'], rules: { 'no-shadow': 'off' } },
     // Read by emscripten, which gives it these.
     {
         files: ['module_library.js'],

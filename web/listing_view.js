@@ -190,7 +190,7 @@ export const { createListingView } = (() => {
     // awake takes its height.
     let lastMeasured;
 
-    function createListingView(bytes, { label, codePage, index }) {
+    function listingView(bytes, { label, codePage, index }) {
         listenOnce();
         const element = document.createElement('div');
         element.className = 'listing';
@@ -417,7 +417,7 @@ export const { createListingView } = (() => {
         // its lines is placed so that the point as far across the view as
         // the view is across the listing lies where it should, which puts
         // the lines' starts at the start and their ends at the end.
-        function left(shown) {
+        function leftOf(shown) {
             const begins = firstByte * perByte * advance;
             const at = across.anchor - across.offset + leftPadding + begins;
             if (lastByte === Infinity || shown.bytes === 0) {
@@ -498,7 +498,7 @@ export const { createListingView } = (() => {
                     changed = true;
                 }
                 shown.element.style.top = `${down.anchor - down.offset + padding + block * linesPerBlock * lineHeight}px`;
-                shown.element.style.left = `${left(shown)}px`;
+                shown.element.style.left = `${leftOf(shown)}px`;
             }
             if (changed && selection !== undefined) {
                 drawSelection();
@@ -908,5 +908,5 @@ export const { createListingView } = (() => {
         return { element, setCodePage, destroy };
     }
 
-    return { createListingView };
+    return { createListingView: listingView };
 })();

@@ -5,23 +5,40 @@
 // the view follows a change of the font's size, and a line of millions of
 // characters is laid out only near what is shown, to its last character.
 //
-//   CFGSHOW_PAGE=build/web/cfgshow.html node --test view_selection.test.mjs
+//   CFGSHOW_PAGE=build/web/cfgshow.html CFGSHOW_WEB=web node --test view_selection.test.mjs
+//
+// The page's modules are bundled into it, so the views are made with
+// web/listing_view.js (CFGSHOW_WEB is the folder it is in, by default the
+// one above this file's), bundled by esbuild (ESBUILD, by default the one
+// on the path) and run in the page beside it, as the page's own script is.
 //
 // With CFGSHOW_BROWSER=firefox it drives the system's firefox-esr instead
 // (over WebDriver BiDi), which reports no long tasks: there the check that
 // no task takes 200 ms sees none, and says so.
 
 import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
-import { pathToFileURL } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 
 import puppeteer from 'puppeteer-core';
 
 const pagePath = resolve(process.env.CFGSHOW_PAGE ?? 'build/web/cfgshow.html');
 const firefox = process.env.CFGSHOW_BROWSER === 'firefox';
+const webDir = resolve(process.env.CFGSHOW_WEB ?? join(dirname(fileURLToPath(import.meta.url)), '..'));
+const bundled = spawnSync(
+    process.env.ESBUILD ?? 'esbuild',
+    ['--bundle', '--format=iife', '--target=es2022', `--sourcefile=view_selection_entry.js`],
+    {
+        cwd: webDir,
+        encoding: 'utf8',
+        input: "import { createListingView } from './listing_view.js'; globalThis.createListingView = createListingView;",
+    },
+);
+assert.equal(bundled.status, 0, `esbuild bundles the view: ${bundled.stderr}`);
 const userDataDir = mkdtempSync(join(tmpdir(), 'cfgshow-view-'));
 let browser;
 let page;
@@ -52,6 +69,7 @@ before(async () => {
     page = await browser.newPage();
     await page.setViewport({ width: 1000, height: 800 });
     await page.goto(pathToFileURL(pagePath).href, { waitUntil: 'load' });
+    await page.evaluate(bundled.stdout);
     // Every error event and long task, and what each copy put on the
     // clipboard, as the page's own listener left it.
     await page.evaluate(() => {
