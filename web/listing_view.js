@@ -828,6 +828,10 @@ export const { createListingView } = (() => {
                 element.append(probe, spacer);
                 resized.observe(element);
                 resized.observe(probeLine);
+                // Laid out in the frame it wakes in, as the observer would
+                // have it only in the next.
+                measure();
+                moveTo(down.offset, across.offset);
                 // Awake, it may take another height, and move the views after it.
                 checkNearScreen();
                 return;
