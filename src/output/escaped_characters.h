@@ -1,6 +1,6 @@
 #pragma once
 
-// Made by make_escaped_characters (scripts/) from the data files of Unicode 15.0.0;
+// Made by make_escaped_characters (unicode/) from the data files of Unicode 15.0.0;
 // make it again, rather than edit it, for another version.
 //
 // The characters that a file's name shows escaped: the controls (Cc), the

@@ -26,7 +26,7 @@ std::string header_of(const cfgshow::unicode::EscapedCharacters& characters)
 {
     std::string text = "#pragma once\n"
                        "\n"
-                       "// Made by make_escaped_characters (scripts/) from the data files of Unicode " +
+                       "// Made by make_escaped_characters (unicode/) from the data files of Unicode " +
                        characters.version +
                        ";\n"
                        "// make it again, rather than edit it, for another version.\n"
