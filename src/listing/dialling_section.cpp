@@ -48,10 +48,8 @@ void write_forward(TextWriter& out, const ForwardRecord& forward, InlineListRead
     write_count_comment(out, forward.address_count, "addresses", "Forward");
     out.put("Forward ");
     put_quoted(out, forward.forward_name);
-    const bool addresses_whole = lists.each_address(forward.address_count, out, " \\\n\t\"", "\"");
-    if (addresses_whole) {
-        out.put("\n\n");
-    }
+    lists.each_address(forward.address_count, out, " \\\n\t\"", "\"");
+    out.put("\n\n");
 }
 
 } // namespace

@@ -15,9 +15,10 @@ bool Listing::address_pieces_fit(std::int64_t count)
     std::array<char, address_piece_limit> unused_copy{};
     bool whole = true;
     for (std::int64_t i = 0; i < count && whole; ++i) {
-        const std::size_t length = address_piece_at(stream_.peek(address_piece_limit), unused_copy.data()).length;
-        stream_.skip(length);
-        whole = length != 0;
+        const std::span<const std::uint8_t> bytes = stream_.peek(address_piece_limit);
+        const AddressPiece piece = address_piece_at(bytes, unused_copy.data());
+        whole = piece_lies_whole(piece, bytes, stream_);
+        stream_.skip(piece.length);
     }
     stream_.seek(start);
     return whole;

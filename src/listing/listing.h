@@ -74,7 +74,10 @@ public:
     // back, calling visit(record, lists) for each entry whose record and
     // lists lie whole in the file; the writer reads the lists through
     // `lists`. The first entry that does not lie whole is not listed at all,
-    // and ends the table. The decoder takes a record of the table's size.
+    // and ends the table. Lists that run out while they are read, as when a
+    // read fails, end their entry and its table too, the entry listed up to
+    // its last element read whole (see InlineListReader). The decoder takes a
+    // record of the table's size.
     template <Table Which, typename Record, typename Visit>
     void list_entries(Record (*decode)(ByteArray<record_size_of<Which>>), Visit visit)
     {

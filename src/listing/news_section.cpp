@@ -21,30 +21,25 @@ void write_group_lists(Listing& listing, const char (&keyword_literal)[Size])
         const std::string_view keyword(std::data(keyword_literal), Size - 1);
         write_count_comment(out, list.group_count, "newsgroups", keyword);
         static constexpr std::string_view gap = "\t\t";
-        OutputCursor cursor = out.reserve(room_of(keyword, gap, field_room<LongText>, group_line_break));
+        OutputCursor cursor = out.reserve(room_of(keyword, gap, field_room<LongText>));
         cursor.put(keyword);
         cursor.put(gap);
         put_path(cursor, list.list_name);
-        cursor.put(group_line_break);
         out.commit(cursor);
-        // All names but the last, then the last, so that no name has to ask
-        // whether it is the last.
-        const std::int64_t count = list.group_count;
-        int column = 0;
+        int column = group_list_start;
         const bool groups_whole =
-            lists.each_name(count - 1, out, room_of(field_room<NameField>, group_separator_room),
+            lists.each_name(list.group_count, out, room_of(group_separator_room, field_room<NameField>),
                             [&column](OutputCursor& cursor, auto name, auto) {
-                                put_text(cursor, name);
                                 put_group_separator(cursor, column);
-                            }) &&
-            lists.each_name(std::min<std::int64_t>(count, 1), out, room_of(field_room<NameField>, ' '),
-                            [](OutputCursor& cursor, auto name, auto) {
                                 put_text(cursor, name);
-                                cursor.put(' ');
                             });
-        if (groups_whole) {
-            out.put("\n\n");
+        if (list.group_count <= 0) {
+            // An empty list still opens the line of its names.
+            out.put(group_line_break);
+        } else if (groups_whole) {
+            out.put(' ');
         }
+        out.put("\n\n");
     });
 }
 
@@ -75,16 +70,17 @@ void write_news_statements(Listing& listing)
     write_group_lists<Table::text>(listing, "Text");
     write_group_lists<Table::fido>(listing, "Fido");
 
-    int column = 0;
+    // Only the last of the names that lie whole is followed by a space; a
+    // name that could not be read ends the line after the one before it.
+    int column = group_list_start;
     const std::int32_t trashed = listing.list_numbered_records<Table::trash>([&](auto bytes, auto index, auto total) {
         if (index == 0) {
-            out.put("Trash \\\n\t\t");
+            out.put("Trash");
         }
+        put_group_separator(out, column);
         put_text(out, bytes);
         if (index + 1 == total) {
             out.put(' ');
-        } else {
-            put_group_separator(out, column);
         }
     });
     if (trashed > 0) {

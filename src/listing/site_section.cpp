@@ -43,21 +43,17 @@ void write_uucp_host(TextWriter& out, const UucpHostRecord& host, InlineListRead
             cursor.put(alias_opening);
             put_quoted(cursor, alias);
         });
-    if (!aliases_whole) {
-        return;
-    }
     out.put('\n');
-    if (host.send_count > 0) {
+    // The Send items lie after the aliases: after aliases that ran out they
+    // cannot be found.
+    if (aliases_whole && host.send_count > 0) {
         out.put("Send\t\t");
         put_quoted(out, host.host_name);
-        const bool sends_whole = lists.each_name(host.send_count, out, room_of(' ', field_room<NameField>),
-                                                 [](OutputCursor& cursor, auto item, auto) {
-                                                     cursor.put(' ');
-                                                     put_text(cursor, item);
-                                                 });
-        if (!sends_whole) {
-            return;
-        }
+        lists.each_name(host.send_count, out, room_of(' ', field_room<NameField>),
+                        [](OutputCursor& cursor, auto item, auto) {
+                            cursor.put(' ');
+                            put_text(cursor, item);
+                        });
         out.put('\n');
     }
     out.put('\n');

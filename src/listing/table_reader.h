@@ -12,24 +12,39 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace cfgshow {
 
 static_assert(address_piece_limit <= ByteStream::largest_take);
 
+// Whether `piece`, found in the bytes that stream.peek(address_piece_limit)
+// gave, was read whole: ended by its newline, as long as a piece can be, or
+// ended by the end of the file as its size was measured. Bytes that stop
+// short of all three were cut by a read that failed or by a file that shrank,
+// and the rest of the piece was never seen.
+inline bool piece_lies_whole(const AddressPiece& piece, std::span<const std::uint8_t> bytes, const ByteStream& stream)
+{
+    return piece.length != 0 && (piece.length < bytes.size() || bytes[piece.length - 1] == '\n' ||
+                                 piece.length == address_piece_limit || stream.remaining() == piece.length);
+}
+
 // The inline lists of the entry being listed, read element by element in
 // file order. Their lengths were checked against the size of the file before
 // the entry was written, so an element is missing only when the file shrank,
-// or a read failed, after its size was measured. The list then ends at the
-// missing element, and so do its entry and its table.
+// or a read failed, after its size was measured. The list then ends after its
+// last element read whole, and so do its entry and its table: the writer of
+// the entry ends the statement there, with its line.
 class InlineListReader {
 public:
     explicit InlineListReader(ByteStream& stream) : stream_(stream) {}
 
     // Calls visit(cursor, name, index) for each of `count` name fields; false
-    // when one was missing, and the writer of the entry then writes nothing
-    // more. The cursor that a name is given writes to `out` and has room for
+    // when one was missing, and the writer of the entry then ends its
+    // statement and writes no other list. So that the statement can end after
+    // any name, a name's visit writes what goes between it and the name
+    // before, never what follows it. The cursor that a name is given writes to `out` and has room for
     // `room` bytes, at most TextWriter::largest_reservation. Names are taken
     // in runs of the read buffer, of at most TextWriter::most_parts() names,
     // and the room is made once for a run, so that a name costs no check of
@@ -60,7 +75,8 @@ public:
     }
 
     // Writes the text of each of `count` address pieces between `opening` and
-    // `closing`; false as above. The text is found and copied in one pass.
+    // `closing`; false as above, and then nothing of the missing piece is
+    // written. The text is found and copied in one pass.
     bool each_address(std::int64_t count, TextWriter& out, std::string_view opening, std::string_view closing)
     {
         const std::size_t room = room_of(opening, Room{address_piece_limit}, closing);
@@ -69,7 +85,7 @@ public:
             OutputCursor cursor = out.reserve(room);
             cursor.put(opening);
             const AddressPiece piece = address_piece_at(bytes, cursor.room(bytes.size()));
-            if (piece.length == 0) {
+            if (!piece_lies_whole(piece, bytes, stream_)) {
                 out.drop(cursor);
                 ran_out_ = true;
                 return false;

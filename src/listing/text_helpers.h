@@ -151,10 +151,14 @@ template <typename Out, std::size_t Width>
 // Where a list of newsgroups goes on to its next line.
 inline constexpr std::string_view group_line_break = " \\\n\t\t";
 
-// What follows a newsgroup name other than the last of its list, which is
-// followed by a space: three names to a line. `column` counts the names of
-// the line so far, which costs less than dividing each name's position by
-// three.
+// What comes before each name of a newsgroup list: a space, or a
+// continuation and a new line, three names to a line. `column` counts the
+// names of the line so far, which costs less than dividing each name's
+// position by three. A list starts it at group_list_start, so that its first
+// name begins a line of its own below the keyword, and a list that ends after
+// any name leaves no continuation open.
+inline constexpr int group_list_start = 2;
+
 template <typename Out>
 void put_group_separator(Out& out, int& column)
 {

@@ -397,8 +397,8 @@ TEST(Damage, ListingDoesNotDependOnTheWriteBuffer)
 
 // A file that shrinks while it is read, or a read that fails, gives fewer
 // bytes than the size measured at the start. The entry being listed then
-// stops where the bytes did, its table counts as cut, and the listing still
-// runs to its end.
+// stops after its last element read whole, its statement ended there with
+// its line, its table counts as cut, and the listing still runs to its end.
 class ShrinkingSource final : public ByteSource {
 public:
     ShrinkingSource(std::span<const std::uint8_t> bytes, std::size_t readable) : bytes_(bytes), readable_(readable) {}
@@ -415,11 +415,11 @@ private:
     std::size_t readable_;
 };
 
-TEST(Damage, BytesThatVanishAfterTheSizeWasMeasuredCutTheirTable)
+TEST(Damage, BytesThatVanishAfterTheSizeWasMeasuredEndTheStatementAfterItsLastWholeItem)
 {
-    // The last bytes of the one table in the file vanish: half of its last
-    // name, or its last address line. The entry stops right after the last
-    // element that could be read, its statement left open.
+    // The last bytes of the file vanish, from inside an element of a list
+    // on: half of a name, or the end of an address line. What the listing
+    // writes next stays on a line of its own.
     struct Case {
         const char* what;
         void (*set)(CompiledFile&);
@@ -428,41 +428,77 @@ TEST(Damage, BytesThatVanishAfterTheSizeWasMeasuredCutTheirTable)
         std::string ExpectedBody::*part;
         std::string written;
     };
+    const std::string alias_then_editor = "# salt for this host is \"1\".\nUUCPHost\t\"one\" \\\n\t\tAlias \"a\"\n\n";
     const std::vector<Case> cases{
         {"host alias",
          [](CompiledFile& f) {
-             f.hosts = {Host{.name = "one", .salt = '1', .aliases = {"a", "b"}}};
+             f.hosts = {Host{.name = "one", .salt = '1', .aliases = {"a", "b"}, .sends = {"s"}}};
          },
-         name_field_size / 2, Table::uucp_host, &ExpectedBody::hosts,
-         "# salt for this host is \"1\".\nUUCPHost\t\"one\" \\\n\t\tAlias \"a\""},
+         name_field_size + name_field_size / 2, Table::uucp_host, &ExpectedBody::hosts, alias_then_editor},
         {"host send item",
          [](CompiledFile& f) {
              f.hosts = {Host{.name = "one", .salt = '1', .aliases = {"a"}, .sends = {"s", "t"}}};
          },
          name_field_size / 2, Table::uucp_host, &ExpectedBody::hosts,
-         "# salt for this host is \"1\".\nUUCPHost\t\"one\" \\\n\t\tAlias \"a\"\nSend\t\t\"one\" s"},
+         "# salt for this host is \"1\".\nUUCPHost\t\"one\" \\\n\t\tAlias \"a\"\nSend\t\t\"one\" s\n\n"},
+        {"host's first alias",
+         [](CompiledFile& f) {
+             f.hosts = {Host{.name = "one", .flags = 1, .salt = '1', .aliases = {"a"}}};
+         },
+         name_field_size / 2, Table::uucp_host, &ExpectedBody::hosts,
+         "# salt for this host is \"1\".\nUUCPHost\t\"one\" NEWS\n\n"},
+        // The fourth name would begin a line; the Fido table lies before the
+        // Text table in the file, so it is whole.
         {"text group",
+         [](CompiledFile& f) {
+             f.texts = {GroupList{.name = "T", .groups = {"g1", "g2", "g3", "g4"}}};
+             f.fidos = {GroupList{.name = "F", .groups = {"f1"}}};
+         },
+         name_field_size / 2, Table::text, &ExpectedBody::news,
+         "Histcycle 0\n# there are 4 newsgroups for this Text command\nText\t\tT \\\n\t\tg1 g2 g3\n\n"
+         "# there are 1 newsgroups for this Fido command\nFido\t\tF \\\n\t\tf1 \n\n\n\n\n"},
+        {"text group inside a line",
          [](CompiledFile& f) {
              f.texts = {GroupList{.name = "T", .groups = {"g1", "g2"}}};
          },
          name_field_size / 2, Table::text, &ExpectedBody::news,
-         "Histcycle 0\n# there are 2 newsgroups for this Text command\nText\t\tT \\\n\t\tg1 \n\n\n"},
+         "Histcycle 0\n# there are 2 newsgroups for this Text command\nText\t\tT \\\n\t\tg1\n\n\n\n\n"},
+        {"text's first group",
+         [](CompiledFile& f) {
+             f.texts = {GroupList{.name = "T", .groups = {"g1"}}};
+         },
+         name_field_size / 2, Table::text, &ExpectedBody::news,
+         "Histcycle 0\n# there are 1 newsgroups for this Text command\nText\t\tT\n\n\n\n\n"},
         {"trashed name",
          [](CompiledFile& f) {
-             f.trash = {"t1", "t2"};
+             f.trash = {"t1", "t2", "t3", "t4"};
          },
-         name_field_size / 2, Table::trash, &ExpectedBody::news, "Histcycle 0\nTrash \\\n\t\tt1 \n\n\n\n"},
+         name_field_size / 2, Table::trash, &ExpectedBody::news, "Histcycle 0\nTrash \\\n\t\tt1 t2 t3\n\n\n\n"},
         // Long enough that the address lines are taken to fit without reading them.
         {"forward address line",
          [](CompiledFile& f) {
              f.forwards = {Forward{.name = "f", .addresses = {"a", std::string(600, 'x')}}};
          },
          601, Table::forward, &ExpectedBody::dialling,
-         "\n# there are 2 addresses for this Forward command\nForward \"f\" \\\n\t\"a\""},
+         "\n# there are 2 addresses for this Forward command\nForward \"f\" \\\n\t\"a\"\n\n"},
+        {"forward address inside its line",
+         [](CompiledFile& f) {
+             f.forwards = {Forward{.name = "f", .addresses = {"a", "a024@example.org" + std::string(600, 'x')}}};
+         },
+         605, Table::forward, &ExpectedBody::dialling,
+         "\n# there are 2 addresses for this Forward command\nForward \"f\" \\\n\t\"a\"\n\n"},
+        // Short lines are read to see that they fit: one that does not is
+        // not listed at all.
+        {"forward address read to see that it fits",
+         [](CompiledFile& f) {
+             f.forwards = {Forward{.name = "f", .addresses = {"a", "a024@example.org"}}};
+         },
+         5, Table::forward, &ExpectedBody::dialling, "\n"},
     };
     for (const Case& c : cases) {
         CompiledFile f;
         c.set(f);
+        f.editor = "E";
         const std::vector<std::uint8_t> bytes = f.build().bytes;
         ShrinkingSource source(bytes, bytes.size() - c.lost);
         ByteStream stream(source, bytes.size(), 1);
@@ -470,7 +506,8 @@ TEST(Damage, BytesThatVanishAfterTheSizeWasMeasuredCutTheirTable)
         CutTables cut;
         const std::string text = written_by([&](TextWriter& out) { cut = list_file(stream, "TEST.SYS", header, out); });
         ExpectedBody expected;
-        expected.*c.part = c.written;
+        expected.dialling = "Editor\t\t\"E\"\n" + expected.dialling;
+        expected.*c.part = c.part == &ExpectedBody::dialling ? "Editor\t\t\"E\"\n" + c.written : c.written;
         EXPECT_EQ(body_of(text), expected.text()) << c.what;
         EXPECT_EQ(cut, cut_of({c.table})) << c.what;
     }
