@@ -8,6 +8,7 @@
 #include "fixture/example_file.h"
 #include "one_run.h"
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -21,6 +22,48 @@ using namespace cfgshow;
 using namespace cfgshow::fixture;
 
 using Corpus = std::vector<std::pair<std::string, std::vector<std::uint8_t>>>;
+
+// Well-formed names beyond ASCII, which are listed and shown as they are: an
+// emoji, the replacement character, a no-break space and CJK.
+constexpr std::array<const char*, 4> names_of_every_width{"\xF0\x9F\x98\x80.sys", "\xEF\xBF\xBD.sys",
+                                                          "a\xC2\xA0"
+                                                          "b.sys",
+                                                          "\xE4\xB8\xAD\xE6\x96\x87.sys"};
+
+CompiledFile names_beyond_ascii()
+{
+    CompiledFile file;
+    file.title = names_of_every_width[0];
+    file.node_name = names_of_every_width[1];
+    file.hosts = {{.name = names_of_every_width[2], .aliases = {names_of_every_width[3]}}};
+    file.texts = {{.name = names_of_every_width[3], .groups = {names_of_every_width[0], names_of_every_width[2]}}};
+    return file;
+}
+
+// A file whose entries are long enough that reads stopping inside one cut it
+// in the middle of a list: host aliases, Send items, Forward addresses and
+// the names of a Text list, each with a statement after it.
+CompiledFile long_lists()
+{
+    CompiledFile file;
+    Host host{.name = "h", .salt = 'h'};
+    Forward forward{.name = "f"};
+    GroupList text{.name = "T"};
+    for (int i = 0; i < 15; ++i) {
+        const std::string number = std::to_string(100 + i);
+        host.aliases.push_back("alias" + number);
+        host.sends.push_back("send" + number);
+        forward.addresses.push_back("a" + number + "@example.org");
+        text.groups.push_back("group." + number);
+    }
+    file.hosts = {host};
+    file.editor = "C:\\BIN\\EDIT.EXE";
+    file.forwards = {forward};
+    file.texts = {text};
+    file.fidos = {{.name = "F", .groups = {"fido.1"}}};
+    file.trash = {"t1", "t2", "t3", "t4"};
+    return file;
+}
 
 Corpus listing_corpus()
 {
@@ -79,6 +122,16 @@ Corpus listing_corpus()
     std::vector<std::uint8_t> cut_bytes = cut.build().bytes;
     cut_bytes.resize(cut_bytes.size() - 50);
     files.emplace_back("example-cut", std::move(cut_bytes));
+
+    // A file cut inside an address line of its last Forward.
+    CompiledFile address_cut;
+    address_cut.file_size = 0;
+    address_cut.forwards = {{.name = "f", .addresses = {"a001@example.org", "a002@example.org"}}};
+    std::vector<std::uint8_t> address_cut_bytes = address_cut.build().bytes;
+    address_cut_bytes.resize(address_cut_bytes.size() - 5);
+    files.emplace_back("forward-address-cut", std::move(address_cut_bytes));
+
+    add("names-beyond-ascii", names_beyond_ascii());
     return files;
 }
 
@@ -156,6 +209,29 @@ Corpus run_corpus()
     RunScript broken = two;
     broken.output_error = EIO;
     add("output-broken", broken);
+
+    // Reads that stop or fail inside an entry, halfway through a name or an
+    // address: in the host aliases and the Send items, the Forward addresses,
+    // and a Text list followed by a Fido list.
+    const fixture::BuiltFile lists = long_lists().build();
+    const auto cut_inside = [&](std::string name, Table table, std::size_t back, int error) {
+        RunScript::File file = file_of(std::move(name), lists.bytes);
+        file.setup.readable = lists.layout(table).entries.back().end - back;
+        file.setup.read_error = error;
+        return file;
+    };
+    add("host-lists-cut",
+        {.files = {cut_inside("aliases.sys", Table::uucp_host, 16 * name_field_size + name_field_size / 2, EIO),
+                   cut_inside("sends.sys", Table::uucp_host, name_field_size / 2, 0)}});
+    add("forward-and-text-cut",
+        {.files = {cut_inside("forward.sys", Table::forward, 5, EIO), cut_inside("text.sys", Table::text, 50, 0)}});
+    add("trash-cut", {.files = {cut_inside("trash.sys", Table::trash, name_field_size / 2, 0)}});
+
+    // Well-formed names beyond ASCII, of files missing and listed.
+    add("names-beyond-ascii", {.files = {file_of(names_of_every_width[0], names_beyond_ascii().build().bytes),
+                                         {.name = names_of_every_width[1], .exists = false, .setup = {}},
+                                         {.name = names_of_every_width[2], .exists = false, .setup = {}},
+                                         {.name = names_of_every_width[3], .exists = false, .setup = {}}}});
 
     // Names with control bytes, DEL and UTF-8.
     add("names", {.files = {file_of("n\nSystem\t\tx\n#", example),

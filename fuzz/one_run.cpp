@@ -199,6 +199,66 @@ std::string_view diagnostics_of(const std::string& err)
     return diagnostics;
 }
 
+// The lines of `text`, the last one without its newline.
+std::vector<std::string_view> lines_of(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        lines.push_back(text.substr(0, end));
+        text.remove_prefix(std::min(end + 1, text.size()));
+    }
+    return lines;
+}
+
+// Whether each line of `cut` is, in order, a line of `whole`, or the start of
+// one up to the end of an item, before a space: so a line whose continuation
+// is taken off, or a list that ends after an item that was read whole. A line
+// that holds a part of an item or of the next statement is neither.
+bool lines_within(std::string_view cut, std::string_view whole)
+{
+    const std::vector<std::string_view> whole_lines = lines_of(whole);
+    std::size_t next = 0;
+    for (const std::string_view line : lines_of(cut)) {
+        const auto matches = [line](std::string_view candidate) {
+            return candidate == line ||
+                   (candidate.size() > line.size() && candidate.starts_with(line) && candidate[line.size()] == ' ');
+        };
+        while (next < whole_lines.size() && !matches(whole_lines[next])) {
+            ++next;
+        }
+        if (next == whole_lines.size()) {
+            return false;
+        }
+        ++next;
+    }
+    return true;
+}
+
+// A file that can seek and whose reads stop, listed alone, against the same
+// file listed alone with every read whole: the listing of what could be read
+// keeps every statement whole up to its last item read whole, each line one
+// of the whole listing's or the start of one, and says why it differs.
+void check_file_cut_short(const RunScript::File& file)
+{
+    RunScript alone{.output_buffer = TextWriter::default_capacity, .files = {file}};
+    const RunOutcome cut = run_through(alone, false);
+    alone.files[0].setup.readable = std::numeric_limits<std::size_t>::max();
+    alone.files[0].setup.read_error = 0;
+    const RunOutcome whole = run_through(alone, false);
+    if (!lines_within(cut.out, whole.out) || (!cut.out.empty() && !cut.out.ends_with('\n'))) {
+        std::abort();
+    }
+    if (cut.out == whole.out) {
+        return;
+    }
+    const std::string_view diagnostics = diagnostics_of(cut.err);
+    const bool read_failed = diagnostics.find("cfgshow: error reading ") != std::string_view::npos;
+    if (cut.status != 1 || diagnostics.empty() || read_failed != (file.setup.read_error != 0)) {
+        std::abort();
+    }
+}
+
 bool starts_with(const std::vector<std::string>& all, const std::vector<std::string>& front)
 {
     return front.size() <= all.size() && std::equal(front.begin(), front.end(), all.begin());
@@ -268,6 +328,12 @@ RunScript decode_run(std::span<const std::uint8_t> bytes)
 void run_one_script(std::span<const std::uint8_t> bytes)
 {
     const RunScript script = decode_run(bytes);
+    for (const RunScript::File& file : script.files) {
+        if (file.exists && file.setup.can_seek && file.setup.size_known &&
+            file.setup.readable < file.setup.bytes.size()) {
+            check_file_cut_short(file);
+        }
+    }
     const RunOutcome reference = run_through(script, true);
     const RunOutcome run = run_through(script, false);
     if (script.files.empty()) {
