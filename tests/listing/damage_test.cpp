@@ -442,9 +442,7 @@ TEST(Damage, BytesThatVanishAfterTheSizeWasMeasuredEndTheStatementAfterItsLastWh
          name_field_size / 2, Table::uucp_host, &ExpectedBody::hosts,
          "# salt for this host is \"1\".\nUUCPHost\t\"one\" \\\n\t\tAlias \"a\"\nSend\t\t\"one\" s\n\n"},
         {"host's first alias",
-         [](CompiledFile& f) {
-             f.hosts = {Host{.name = "one", .flags = 1, .salt = '1', .aliases = {"a"}}};
-         },
+         [](CompiledFile& f) { f.hosts = {Host{.name = "one", .flags = 1, .salt = '1', .aliases = {"a"}}}; },
          name_field_size / 2, Table::uucp_host, &ExpectedBody::hosts,
          "# salt for this host is \"1\".\nUUCPHost\t\"one\" NEWS\n\n"},
         // The fourth name would begin a line; the Fido table lies before the
@@ -463,10 +461,7 @@ TEST(Damage, BytesThatVanishAfterTheSizeWasMeasuredEndTheStatementAfterItsLastWh
          },
          name_field_size / 2, Table::text, &ExpectedBody::news,
          "Histcycle 0\n# there are 2 newsgroups for this Text command\nText\t\tT \\\n\t\tg1\n\n\n\n\n"},
-        {"text's first group",
-         [](CompiledFile& f) {
-             f.texts = {GroupList{.name = "T", .groups = {"g1"}}};
-         },
+        {"text's first group", [](CompiledFile& f) { f.texts = {GroupList{.name = "T", .groups = {"g1"}}}; },
          name_field_size / 2, Table::text, &ExpectedBody::news,
          "Histcycle 0\n# there are 1 newsgroups for this Text command\nText\t\tT\n\n\n\n\n"},
         {"trashed name",
