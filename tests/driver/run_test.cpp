@@ -11,6 +11,8 @@
 #include "fixture/compiled_file_builder.h"
 #include "fixture/example_file.h"
 #include "fixture/fake_files.h"
+#include "format/byte_stream.h"
+#include "format/uninitialized_buffer.h"
 #include "output/string_sink.h"
 
 #include <gtest/gtest.h>
@@ -357,6 +359,20 @@ TEST(Memory, ThatCannotBeHadFailsTheFileByValue)
     EXPECT_EQ(whole.bytes, nullptr);
     EXPECT_EQ(whole.size, 0U);
     EXPECT_EQ(whole.capacity, 0U);
+#endif
+}
+
+// Outside the program's own path, as in the tests and the fuzzer, a read
+// buffer that cannot be had throws as new would.
+TEST(Memory, ThatCannotBeHadThrowsForTheBuffersThatAreHadAsNewHasThem)
+{
+#ifdef CFGSHOW_TEST_UNDER_ASAN
+    GTEST_SKIP() << "AddressSanitizer ends the program where an allocation cannot be had";
+#else
+    const std::size_t too_much = std::numeric_limits<std::size_t>::max() - (std::size_t{1} << 16U);
+    EXPECT_THROW(uninitialized_buffer<std::uint8_t>(too_much), std::bad_alloc);
+    MemorySource source(std::span<const std::uint8_t>{});
+    EXPECT_THROW(ByteStream stream(source, 0, too_much), std::bad_alloc);
 #endif
 }
 

@@ -6,6 +6,7 @@
 // its result and the driver reports it.
 
 #include "driver/report_support.h"
+#include "format/address_piece.h"
 #include "format/byte_stream.h"
 #include "format/read_header.h"
 #include "listing/listing_support.h"
@@ -13,6 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <optional>
+#include <span>
 
 namespace cfgshow::test {
 namespace {
@@ -117,7 +121,7 @@ TEST(Damage, CommentBlockShowsTheDirectorysCountOfACutTable)
     EXPECT_NE(listed.text.find("# 2 UucpHost commands beginning at offset 0x72A.\n"), std::string::npos);
 }
 
-TEST(Damage, AddressPieceThatMeetsTheEndAfterOneByteIsComplete)
+TEST(Damage, AddressPieceEndsAtItsNewlineItsLimitOrTheEndOfTheFile)
 {
     struct Case {
         std::string bytes;
@@ -135,6 +139,9 @@ TEST(Damage, AddressPieceThatMeetsTheEndAfterOneByteIsComplete)
         {"", 1, {}},
         {std::string(255, 'x'), 2, {}},
         {std::string(256, 'x'), 2, {std::string(255, 'x'), "x"}},
+        // A NUL ends the text but not the piece, which ends at its limit even
+        // where a newline lies just past it.
+        {std::string("ab\0", 3) + std::string(253, 'c') + "\n", 2, {"ab", "c"}},
     };
     for (const Case& c : cases) {
         CompiledFile f;
@@ -276,6 +283,76 @@ std::string list_with_capacity(const std::vector<std::uint8_t>& bytes, std::size
     ByteStream stream(source, bytes.size(), capacity);
     stream.seek(header_size);
     return written_by([&](TextWriter& out) { cut = list_file(stream, "TEST.SYS", header, out); }, 64);
+}
+
+TEST(Damage, AddressPieceOfTheLongestLengthAtTheEndOfTheReadBufferIsReadWithinIt)
+{
+    // A buffer of one record and one piece: the record is taken from its
+    // front, and the piece, without a newline, ends where the buffer ends, so
+    // that a byte read past the piece lies outside the buffer.
+    CompiledFile f;
+    f.forwards = {
+        Forward{.name = "f", .address_bytes = std::string(address_piece_limit, 'x') + "y\n", .address_count = 2}};
+    CutTables cut;
+    const std::string text = list_with_capacity(f.build().bytes, forward_record_size + address_piece_limit, cut);
+    ExpectedBody expected;
+    expected.dialling = "\n# there are 2 addresses for this Forward command\nForward \"f\" \\\n\t\"" +
+                        std::string(address_piece_limit, 'x') + "\" \\\n\t\"y\"\n\n";
+    EXPECT_EQ(body_of(text), expected.text());
+    EXPECT_EQ(cut, CutTables{});
+}
+
+// A read that fails and the reads after it that do not, as from a device
+// with one bad stretch: the entry it cuts ends after its last whole alias,
+// and the tables after it are listed.
+class OneFailingRead final : public ByteSource {
+public:
+    OneFailingRead(std::span<const std::uint8_t> bytes, int failing) : bytes_(bytes), failing_(failing) {}
+
+    std::size_t read_at(std::uint64_t offset, std::span<std::uint8_t> into) override
+    {
+        if (++reads_ == failing_) {
+            error_ = EIO;
+            return 0;
+        }
+        return bytes_.read_at(offset, into);
+    }
+    [[nodiscard]] int read_error() const override { return error_; }
+    std::optional<std::uint64_t> size() override { return bytes_.size(); }
+
+private:
+    MemorySource bytes_;
+    int failing_;
+    int reads_ = 0;
+    int error_ = 0;
+};
+
+TEST(Damage, ReadThatFailsInsideALongAliasListEndsItsHostAndTheListingGoesOn)
+{
+    CompiledFile f;
+    Host host{.name = "h", .salt = 'h', .sends = {"s"}};
+    for (int i = 0; i < 32767; ++i) {
+        host.aliases.push_back("alias" + std::to_string(10000 + i));
+    }
+    f.hosts = {host};
+    f.editor = "C:\\BIN\\EDIT.EXE";
+    f.names = {"N"};
+    const std::vector<std::uint8_t> bytes = f.build().bytes;
+    const CompiledHeader header = decode_header(ByteArray<header_size>(bytes.data(), header_size));
+    // The third read of the default buffer fails: the first two hold the
+    // host's record and 6,550 aliases whole (3,274 and 3,276).
+    OneFailingRead source(bytes, 3);
+    ByteStream stream(source, bytes.size());
+    CutTables cut;
+    const std::string text = written_by([&](TextWriter& out) { cut = list_file(stream, "TEST.SYS", header, out); });
+    EXPECT_EQ(source.read_error(), EIO);
+    EXPECT_EQ(cut, cut_of({Table::uucp_host}));
+    const std::string body = body_of(text);
+    EXPECT_NE(body.find("\t\tAlias \"alias16548\" \\\n\t\tAlias \"alias16549\"\n\n"
+                        "Editor\t\t\"C:/BIN/EDIT.EXE\"\nName\t\t\"N\"\n\n"),
+              std::string::npos)
+        << body.substr(body.find("alias16548"), 200);
+    EXPECT_EQ(body.find("Send"), std::string::npos);
 }
 
 TEST(Damage, RichFileCutAtEveryLengthLosesOnlyWholeEntries)
