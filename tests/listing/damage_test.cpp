@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <optional>
 #include <span>
+#include <utility>
 
 namespace cfgshow::test {
 namespace {
@@ -289,17 +290,22 @@ TEST(Damage, AddressPieceOfTheLongestLengthAtTheEndOfTheReadBufferIsReadWithinIt
 {
     // A buffer of one record and one piece: the record is taken from its
     // front, and the piece, without a newline, ends where the buffer ends, so
-    // that a byte read past the piece lies outside the buffer.
-    CompiledFile f;
-    f.forwards = {
-        Forward{.name = "f", .address_bytes = std::string(address_piece_limit, 'x') + "y\n", .address_count = 2}};
-    CutTables cut;
-    const std::string text = list_with_capacity(f.build().bytes, forward_record_size + address_piece_limit, cut);
-    ExpectedBody expected;
-    expected.dialling = "\n# there are 2 addresses for this Forward command\nForward \"f\" \\\n\t\"" +
-                        std::string(address_piece_limit, 'x') + "\" \\\n\t\"y\"\n\n";
-    EXPECT_EQ(body_of(text), expected.text());
-    EXPECT_EQ(cut, CutTables{});
+    // that a byte read past the piece lies outside the buffer. The piece is
+    // text to its end, or text that a NUL ends, after which the newline is
+    // looked for.
+    const std::string longest(address_piece_limit, 'x');
+    const std::string with_nul = std::string("ab\0", 3) + longest.substr(3);
+    for (const auto& [piece, text] : {std::pair{longest, longest}, std::pair{with_nul, std::string("ab")}}) {
+        CompiledFile f;
+        f.forwards = {Forward{.name = "f", .address_bytes = piece + "y\n", .address_count = 2}};
+        CutTables cut;
+        const std::string listed = list_with_capacity(f.build().bytes, forward_record_size + address_piece_limit, cut);
+        ExpectedBody expected;
+        expected.dialling =
+            "\n# there are 2 addresses for this Forward command\nForward \"f\" \\\n\t\"" + text + "\" \\\n\t\"y\"\n\n";
+        EXPECT_EQ(body_of(listed), expected.text()) << text;
+        EXPECT_EQ(cut, CutTables{}) << text;
+    }
 }
 
 // A read that fails and the reads after it that do not, as from a device
