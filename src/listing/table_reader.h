@@ -44,12 +44,13 @@ public:
     // when one was missing, and the writer of the entry then ends its
     // statement and writes no other list. So that the statement can end after
     // any name, a name's visit writes what goes between it and the name
-    // before, never what follows it. The cursor that a name is given writes to `out` and has room for
-    // `room` bytes, at most TextWriter::largest_reservation. Names are taken
-    // in runs of the read buffer, of at most TextWriter::most_parts() names,
-    // and the room is made once for a run, so that a name costs no check of
-    // either buffer. A name that writes more than `room` stops the program,
-    // naming the place of the call.
+    // before, never what follows it. The cursor that a name is given writes
+    // to `out` and has room for `room` bytes, at most
+    // TextWriter::largest_reservation. Names are taken in runs of the read
+    // buffer, of at most TextWriter::most_parts() names, and the room is made
+    // once for a run, so that a name costs no check of either buffer. A name
+    // that writes more than `room` stops the program, naming the place of the
+    // call.
     template <typename Visit>
     bool each_name(std::int64_t count, TextWriter& out, std::size_t room, Visit visit,
                    CodePlace called_at = CodePlace::current())
