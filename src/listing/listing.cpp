@@ -17,7 +17,7 @@ bool Listing::address_pieces_fit(std::int64_t count)
     for (std::int64_t i = 0; i < count && whole; ++i) {
         const std::span<const std::uint8_t> bytes = stream_.peek(address_piece_limit);
         const AddressPiece piece = address_piece_at(bytes, unused_copy.data());
-        whole = piece_lies_whole(piece, bytes, stream_);
+        whole = piece.length < bytes.size() || last_piece_lies_whole(piece, bytes, stream_);
         stream_.skip(piece.length);
     }
     stream_.seek(start);

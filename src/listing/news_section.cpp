@@ -36,10 +36,10 @@ void write_group_lists(Listing& listing, const char (&keyword_literal)[Size])
         if (list.group_count <= 0) {
             // An empty list still opens the line of its names.
             out.put(group_line_break);
-        } else if (groups_whole) {
-            out.put(' ');
+            out.put("\n\n");
+        } else {
+            out.put(groups_whole ? std::string_view(" \n\n") : std::string_view("\n\n"));
         }
-        out.put("\n\n");
     });
 }
 

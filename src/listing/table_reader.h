@@ -20,14 +20,16 @@ namespace cfgshow {
 static_assert(address_piece_limit <= ByteStream::largest_take);
 
 // Whether `piece`, found in the bytes that stream.peek(address_piece_limit)
-// gave, was read whole: ended by its newline, as long as a piece can be, or
-// ended by the end of the file as its size was measured. Bytes that stop
-// short of all three were cut by a read that failed or by a file that shrank,
-// and the rest of the piece was never seen.
-inline bool piece_lies_whole(const AddressPiece& piece, std::span<const std::uint8_t> bytes, const ByteStream& stream)
+// gave and taking all of them, was read whole: ended by its newline, as long
+// as a piece can be, or ended by the end of the file as its size was
+// measured. Bytes that stop short of all three were cut by a read that failed
+// or by a file that shrank, and the rest of the piece was never seen. A piece
+// that takes fewer bytes than it was given ended at its newline.
+inline bool last_piece_lies_whole(const AddressPiece& piece, std::span<const std::uint8_t> bytes,
+                                  const ByteStream& stream)
 {
-    return piece.length != 0 && (piece.length < bytes.size() || bytes[piece.length - 1] == '\n' ||
-                                 piece.length == address_piece_limit || stream.remaining() == piece.length);
+    return piece.length != 0 && (bytes[piece.length - 1] == '\n' || piece.length == address_piece_limit ||
+                                 stream.remaining() == piece.length);
 }
 
 // The inline lists of the entry being listed, read element by element in
@@ -86,7 +88,7 @@ public:
             OutputCursor cursor = out.reserve(room);
             cursor.put(opening);
             const AddressPiece piece = address_piece_at(bytes, cursor.room(bytes.size()));
-            if (!piece_lies_whole(piece, bytes, stream_)) {
+            if (piece.length == bytes.size() && !last_piece_lies_whole(piece, bytes, stream_)) {
                 out.drop(cursor);
                 ran_out_ = true;
                 return false;
