@@ -227,8 +227,11 @@ Corpus run_corpus()
         {.files = {cut_inside("forward.sys", Table::forward, 5, EIO), cut_inside("text.sys", Table::text, 50, 0)}});
     add("trash-cut", {.files = {cut_inside("trash.sys", Table::trash, name_field_size / 2, 0)}});
 
-    // Well-formed names beyond ASCII, of files missing and listed.
-    add("names-beyond-ascii", {.files = {file_of(names_of_every_width[0], names_beyond_ascii().build().bytes),
+    // Well-formed names beyond ASCII, of files missing and of one listed
+    // whose Trash table points nowhere, so that each name is in a diagnostic.
+    CompiledFile beyond_ascii = names_beyond_ascii();
+    beyond_ascii.directory[Table::trash] = {.count = 1, .offset = -1};
+    add("names-beyond-ascii", {.files = {file_of(names_of_every_width[0], beyond_ascii.build().bytes),
                                          {.name = names_of_every_width[1], .exists = false, .setup = {}},
                                          {.name = names_of_every_width[2], .exists = false, .setup = {}},
                                          {.name = names_of_every_width[3], .exists = false, .setup = {}}}});
