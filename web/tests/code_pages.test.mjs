@@ -7,6 +7,7 @@
 
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
 
 import { codePages, shownText } from '../code_pages.js';
@@ -183,4 +184,45 @@ test('a long text is shown whole, invalid or not', () => {
     lines[1] = 0xfe;
     assert.equal(shownText(lines, 'utf-8'), `F⟨FE⟩${shownLine.slice(2)}${shownLine.repeat(19999)}`);
     assert.equal(shownText(lines, 'cp437').length, lines.length, 'one character a byte in CP437');
+});
+
+// What the README and the manual page say the page offers: the list between
+// `start` and `end`, its roff dashes made plain and its white space made one
+// space, so that a list is found however its lines are wrapped.
+const documentedLists = [
+    {
+        name: 'README.md',
+        start: 'On screen the listing is shown in the code page chosen: ',
+        end: '.',
+        namesDefault: true,
+    },
+    { name: 'cfgshow.1.in', start: 'listing in the code page chosen (', end: ')' },
+];
+const listIn = ({ name, start, end }) => {
+    const text = readFileSync(new URL(`../../${name}`, import.meta.url), 'utf8')
+        .replaceAll('\\-', '-')
+        .replace(/\s+/g, ' ');
+    const from = text.indexOf(start);
+    assert.notEqual(from, -1, `${name} does not say "${start}"`);
+    return text.slice(from + start.length, text.indexOf(end, from + start.length));
+};
+// A code page's name as the documents write it: its label up to the words
+// in brackets.
+const documentedName = (page) => page.label.split(' (')[0];
+
+test('the README and the manual page name each code page offered, and no other', () => {
+    const names = codePages.map(documentedName);
+    for (const document of documentedLists) {
+        const list = listIn(document);
+        if (document.namesDefault) {
+            const first = list.slice(0, list.indexOf(')') + 1);
+            assert.ok(
+                first.startsWith(`${names[0]} (`) && first.includes('the default'),
+                `${document.name} names ${names[0]} first, as the default: ${list}`,
+            );
+        }
+        // Each word of the list that could be a code page's name.
+        const named = list.match(/\b(?:CP\d+|KOI8-\w|Windows-\d+|ISO-\d+-\d+|UTF-\d+)\b/g) ?? [];
+        assert.deepEqual([...new Set(named)].sort(), [...names].sort(), `${document.name}: ${list}`);
+    }
 });
