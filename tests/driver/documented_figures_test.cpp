@@ -1,16 +1,24 @@
-// The figures that the README and the manual page state, against the
-// program's own: a document that says otherwise fails here, not in a user's
-// hands.
+// The figures that the README and the manual page state, and the characters
+// they say are shown escaped, against the program's own: a document that says
+// otherwise fails here, not in a user's hands.
 
 #include "driver/input_file.h"
 #include "format/byte_stream.h"
 #include "format/records.h"
+#include "output/escaped_characters.h"
+#include "output/escapes.h"
+#include "output/string_sink.h"
+#include "output/terminal_sink.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cfgshow::test {
@@ -76,6 +84,244 @@ TEST(DocumentedFigures, AreTheProgramsOwn)
         for (const std::string& phrase : each.phrases) {
             EXPECT_NE(text.find(phrase), std::string::npos) << each.name << " does not say \"" << phrase << '"';
         }
+    }
+}
+
+// The part of a document from `start` to `end`, both included.
+std::string passage(const std::string& text, const std::string& start, const std::string& end)
+{
+    const std::size_t from = text.find(start);
+    if (from == std::string::npos) {
+        ADD_FAILURE() << "no \"" << start << '"';
+        return {};
+    }
+    const std::size_t to = text.find(end, from);
+    if (to == std::string::npos) {
+        ADD_FAILURE() << "no \"" << end << "\" after \"" << start << '"';
+        return {};
+    }
+    return text.substr(from, to + end.size() - from);
+}
+
+// The code points that a passage names, as U+XXXX or as U+XXXX to U+YYYY.
+std::vector<CodePointRange> named_code_points(std::string_view text)
+{
+    const auto read_code_point = [&text](std::uint32_t& point) {
+        if (!text.starts_with("U+")) {
+            return false;
+        }
+        text.remove_prefix(2);
+        std::size_t digits = 0;
+        point = 0;
+        for (; digits < text.size(); ++digits) {
+            const char c = text[digits];
+            const bool decimal = c >= '0' && c <= '9';
+            if (!decimal && (c < 'A' || c > 'F')) {
+                break;
+            }
+            point = point * 16U + static_cast<std::uint32_t>(decimal ? c - '0' : c - 'A' + 10);
+        }
+        text.remove_prefix(digits);
+        return digits >= 4;
+    };
+    std::vector<CodePointRange> named;
+    for (std::size_t at = text.find("U+"); at != std::string_view::npos; at = text.find("U+")) {
+        text.remove_prefix(at);
+        CodePointRange range{};
+        if (!read_code_point(range.first)) {
+            ADD_FAILURE() << "a code point that cannot be read at \"" << text.substr(0, 12) << '"';
+            continue;
+        }
+        range.last = range.first;
+        if (text.starts_with(" to ")) {
+            text.remove_prefix(4);
+            if (!read_code_point(range.last)) {
+                ADD_FAILURE() << "a range without its end before \"" << text.substr(0, 12) << '"';
+            }
+        }
+        named.push_back(range);
+    }
+    return named;
+}
+
+std::string utf8(std::uint32_t point)
+{
+    const auto byte = [](std::uint32_t value) { return static_cast<char>(value); };
+    if (point < 0x80U) {
+        return {byte(point)};
+    }
+    if (point < 0x800U) {
+        return {byte(0xC0U | (point >> 6U)), byte(0x80U | (point & 0x3FU))};
+    }
+    if (point < 0x10000U) {
+        return {byte(0xE0U | (point >> 12U)), byte(0x80U | ((point >> 6U) & 0x3FU)), byte(0x80U | (point & 0x3FU))};
+    }
+    return {byte(0xF0U | (point >> 18U)), byte(0x80U | ((point >> 12U) & 0x3FU)), byte(0x80U | ((point >> 6U) & 0x3FU)),
+            byte(0x80U | (point & 0x3FU))};
+}
+
+std::string escaped_bytes(std::string_view text)
+{
+    std::string escapes;
+    for (const char c : text) {
+        escapes += escaped(static_cast<unsigned char>(c)).view();
+    }
+    return escapes;
+}
+
+std::string shown_name(std::string_view name)
+{
+    StringSink sink;
+    TextWriter out(sink);
+    put_shown_name(out, name);
+    out.flush();
+    return sink.text();
+}
+
+// Where each document says which characters a name shows escaped, and which
+// of them a terminal is shown escaped.
+struct EscapesDocument {
+    std::string name;
+    std::string names_start;
+    std::string terminal_start;
+};
+const std::vector<EscapesDocument>& escapes_documents()
+{
+    static const std::vector<EscapesDocument> documents{
+        {"README.md", "So is, as `\\xHH` byte by byte", "On a terminal (a console on Windows) the listing is shown"},
+        {"cfgshow.1.in", "So is, as .BI \\ex HH byte by byte", "When standard output is a terminal"},
+    };
+    return documents;
+}
+
+// The bidirectional controls that a terminal is shown escaped, which the
+// documents name as those that names escape.
+std::vector<CodePointRange> terminal_bidirectional_controls(const std::string& text)
+{
+    return named_code_points(passage(text, "each bidirectional control that names escape (", ")"));
+}
+
+TEST(DocumentedEscapes, NamesShowEscapedEachCharacterTheDocumentsName)
+{
+    // What the documents name in words rather than by code point.
+    struct Named {
+        std::string words;
+        std::vector<CodePointRange> code_points;
+    };
+    const std::vector<Named> in_words{
+        {"the soft hyphen", {{0x00AD, 0x00AD}}},
+        {"the variation selectors", {{0xFE00, 0xFE0F}, {0xE0100, 0xE01EF}}},
+        {"the Hangul fillers", {{0x115F, 0x1160}, {0x3164, 0x3164}, {0xFFA0, 0xFFA0}}},
+    };
+    for (const EscapesDocument& each : escapes_documents()) {
+        const std::string text = document(each.name);
+        const std::string names = passage(text, each.names_start, "and their kin)");
+        std::vector<CodePointRange> named = named_code_points(names);
+        EXPECT_GE(named.size(), 10U) << each.name << ": " << names;
+        for (const Named& words : in_words) {
+            EXPECT_NE(names.find(words.words), std::string::npos)
+                << each.name << " does not say \"" << words.words << '"';
+            named.insert(named.end(), words.code_points.begin(), words.code_points.end());
+        }
+        ASSERT_NE(names.find("the bidirectional controls"), std::string::npos) << each.name;
+        for (const CodePointRange range : terminal_bidirectional_controls(text)) {
+            named.push_back(range);
+        }
+        for (const CodePointRange range : named) {
+            for (std::uint32_t point = range.first; point <= range.last; ++point) {
+                const std::string character = utf8(point);
+                EXPECT_EQ(shown_name(character), escaped_bytes(character))
+                    << each.name << ": U+" << std::hex << std::uppercase << point;
+            }
+        }
+    }
+    // The README's examples.
+    const std::string readme = document("README.md");
+    for (const std::string& shown :
+         {"is shown as `" + shown_name("kestal\xE2\x80\x8B.sys") + '`',
+          "(`" + shown_name("\xCE\xA9\xD0\xBC\xD0\xB8\xD1\x80\xE4\xB8\xAD\xC3\xA9.sys") + "`)"}) {
+        EXPECT_NE(readme.find(shown), std::string::npos) << "README.md does not say \"" << shown << '"';
+    }
+}
+
+// Ranges in order, those that overlap or adjoin made one.
+std::vector<CodePointRange> merged(std::vector<CodePointRange> ranges)
+{
+    std::sort(ranges.begin(), ranges.end(),
+              [](const CodePointRange& a, const CodePointRange& b) { return a.first < b.first; });
+    std::vector<CodePointRange> result;
+    for (const CodePointRange range : ranges) {
+        if (!result.empty() && range.first <= result.back().last + 1) {
+            result.back().last = std::max(result.back().last, range.last);
+        } else {
+            result.push_back(range);
+        }
+    }
+    return result;
+}
+
+std::string listed(const std::vector<CodePointRange>& ranges)
+{
+    std::ostringstream text;
+    text << std::hex << std::uppercase;
+    for (const CodePointRange range : ranges) {
+        text << " U+" << range.first;
+        if (range.last != range.first) {
+            text << "-U+" << range.last;
+        }
+    }
+    return text.str();
+}
+
+// The characters from U+0080 up that a terminal is shown escaped, each
+// character shown either so or as it is.
+std::vector<CodePointRange> escaped_on_a_terminal()
+{
+    const auto each_character = [](const auto& take) {
+        for (std::uint32_t point = 0x80; point <= 0x10FFFFU; ++point) {
+            if (point < 0xD800U || point > 0xDFFFU) {
+                take(point, utf8(point));
+            }
+        }
+    };
+    // Each on a line of its own, all in one write.
+    std::string written;
+    each_character([&written](std::uint32_t, const std::string& character) { written += character + '\n'; });
+    StringSink sink;
+    TerminalSink terminal(sink);
+    EXPECT_EQ(terminal.write(written), 0);
+
+    std::vector<CodePointRange> escaped_ranges;
+    std::string_view shown = sink.text();
+    each_character([&](std::uint32_t point, const std::string& character) {
+        const std::string_view line = shown.substr(0, shown.find('\n'));
+        shown.remove_prefix(std::min(shown.size(), line.size() + 1));
+        if (line == character) {
+            return;
+        }
+        if (line == escaped_bytes(character)) {
+            escaped_ranges.push_back({point, point});
+        } else {
+            ADD_FAILURE() << std::hex << std::uppercase << "U+" << point << " is shown as " << escaped_bytes(line);
+        }
+    });
+    return merged(escaped_ranges);
+}
+
+TEST(DocumentedEscapes, ATerminalIsShownEscapedTheCharactersTheDocumentsNameAndNoOther)
+{
+    const std::vector<CodePointRange> escaped_ranges = escaped_on_a_terminal();
+    for (const EscapesDocument& each : escapes_documents()) {
+        const std::string text = document(each.name);
+        const std::string terminal_passage = passage(text, each.terminal_start, "for any other.");
+        // The C1 controls, U+0080 to U+009F, as the documents name them
+        // where they speak of names.
+        ASSERT_NE(terminal_passage.find("each C1 control"), std::string::npos) << each.name;
+        std::vector<CodePointRange> named = terminal_bidirectional_controls(text);
+        EXPECT_GE(named.size(), 3U) << each.name;
+        named.push_back({0x80, 0x9F});
+        EXPECT_EQ(listed(merged(named)), listed(escaped_ranges))
+            << each.name << " names the first, a terminal is shown the second escaped";
     }
 }
 
