@@ -29,6 +29,16 @@ work=$3
 rm -rf "$work" && mkdir -p "$work" || exit 1
 cd "$2" || exit 1
 failed=0
+
+# The banner's lines that begin as a diagnostic does, counted in a run that
+# has no diagnostic, so that the runs below count only theirs.
+if ! "$program" example.sys >/dev/null 2>"$work/err"; then
+    echo "the example was not listed without a cap:"
+    cat "$work/err"
+    exit 1
+fi
+banner=$(grep -c '^cfgshow: ' "$work/err")
+
 for cap in 120000 60000; do
     status=0
     (ulimit -v "$cap" && yes | "$program" /dev/stdin example.sys >"$work/out" 2>"$work/err") || status=$?
@@ -36,7 +46,7 @@ for cap in 120000 60000; do
         echo "under ulimit -v $cap the run ended with status $status, not 1"
         failed=1
     fi
-    if ! grep -q '^cfgshow: .*/DEV/STDIN' "$work/err" || [ "$(grep -c '^cfgshow: ' "$work/err")" -ne 2 ]; then
+    if ! grep -q '^cfgshow: .*/DEV/STDIN' "$work/err" || [ "$(grep -c '^cfgshow: ' "$work/err")" -ne $((banner + 1)) ]; then
         echo "under ulimit -v $cap the diagnostics are not one line naming /DEV/STDIN after the banner:"
         cat "$work/err"
         failed=1
@@ -49,7 +59,7 @@ done
 
 status=0
 cat example.sys | (ulimit -v 60000 && exec "$program" /dev/stdin) >"$work/out" 2>"$work/err" || status=$?
-if [ "$status" -ne 0 ] || [ "$(grep -c '^cfgshow: ' "$work/err")" -ne 1 ] || [ ! -s "$work/out" ]; then
+if [ "$status" -ne 0 ] || [ "$(grep -c '^cfgshow: ' "$work/err")" -ne "$banner" ] || [ ! -s "$work/out" ]; then
     echo "under ulimit -v 60000 the example through a pipe was not listed (status $status):"
     cat "$work/err"
     failed=1
