@@ -34,4 +34,8 @@ inline constexpr std::array<const char*, 3> unicode_data_files{"UnicodeData.txt"
 // `folder`. On failure, returns false with what failed in `error`.
 bool read_escaped_characters(const std::filesystem::path& folder, EscapedCharacters& characters, std::string& error);
 
+// The UTF-8 of a code point that is no surrogate, for the tests that try
+// characters one by one.
+std::string utf8_of(std::uint32_t code_point);
+
 } // namespace cfgshow::unicode

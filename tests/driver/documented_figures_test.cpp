@@ -9,6 +9,7 @@
 #include "output/escapes.h"
 #include "output/string_sink.h"
 #include "output/terminal_sink.h"
+#include "unicode_data.h"
 
 #include <gtest/gtest.h>
 
@@ -144,22 +145,6 @@ std::vector<CodePointRange> named_code_points(std::string_view text)
     return named;
 }
 
-std::string utf8(std::uint32_t point)
-{
-    const auto byte = [](std::uint32_t value) { return static_cast<char>(value); };
-    if (point < 0x80U) {
-        return {byte(point)};
-    }
-    if (point < 0x800U) {
-        return {byte(0xC0U | (point >> 6U)), byte(0x80U | (point & 0x3FU))};
-    }
-    if (point < 0x10000U) {
-        return {byte(0xE0U | (point >> 12U)), byte(0x80U | ((point >> 6U) & 0x3FU)), byte(0x80U | (point & 0x3FU))};
-    }
-    return {byte(0xF0U | (point >> 18U)), byte(0x80U | ((point >> 12U) & 0x3FU)), byte(0x80U | ((point >> 6U) & 0x3FU)),
-            byte(0x80U | (point & 0x3FU))};
-}
-
 std::string escaped_bytes(std::string_view text)
 {
     std::string escapes;
@@ -229,7 +214,7 @@ TEST(DocumentedEscapes, NamesShowEscapedEachCharacterTheDocumentsName)
         }
         for (const CodePointRange range : named) {
             for (std::uint32_t point = range.first; point <= range.last; ++point) {
-                const std::string character = utf8(point);
+                const std::string character = unicode::utf8_of(point);
                 EXPECT_EQ(shown_name(character), escaped_bytes(character))
                     << each.name << ": U+" << std::hex << std::uppercase << point;
             }
@@ -280,7 +265,7 @@ std::vector<CodePointRange> escaped_on_a_terminal()
     const auto each_character = [](const auto& take) {
         for (std::uint32_t point = 0x80; point <= 0x10FFFFU; ++point) {
             if (point < 0xD800U || point > 0xDFFFU) {
-                take(point, utf8(point));
+                take(point, unicode::utf8_of(point));
             }
         }
     };

@@ -132,24 +132,6 @@ TEST(PutShownName, EscapesWhatShowsAsNothingOrReordersTheTextAroundIt)
     });
 }
 
-// The UTF-8 of a code point that is no surrogate.
-std::string utf8_of(std::uint32_t code_point)
-{
-    const auto byte = [](std::uint32_t value) { return static_cast<char>(value); };
-    if (code_point < 0x80U) {
-        return {byte(code_point)};
-    }
-    if (code_point < 0x800U) {
-        return {byte(0xC0U | (code_point >> 6U)), byte(0x80U | (code_point & 0x3FU))};
-    }
-    if (code_point < 0x10000U) {
-        return {byte(0xE0U | (code_point >> 12U)), byte(0x80U | ((code_point >> 6U) & 0x3FU)),
-                byte(0x80U | (code_point & 0x3FU))};
-    }
-    return {byte(0xF0U | (code_point >> 18U)), byte(0x80U | ((code_point >> 12U) & 0x3FU)),
-            byte(0x80U | ((code_point >> 6U) & 0x3FU)), byte(0x80U | (code_point & 0x3FU))};
-}
-
 // U+XXXX, as Unicode writes a code point.
 std::string label_of(std::uint32_t code_point)
 {
@@ -202,7 +184,7 @@ TEST(PutShownName, EscapesTheCharactersThatUnicodesDataFilesGive)
             if (code_point >= 0xD800U && code_point <= 0xDFFFU) {
                 continue;
             }
-            const std::string name = utf8_of(code_point);
+            const std::string name = unicode::utf8_of(code_point);
             put_shown_name(shown, name);
             shown.put('\n');
             while (range != from_files.ranges.end() && range->last < code_point) {
