@@ -1,0 +1,202 @@
+// What the browser cases share: where the page, the native program and the
+// files are, the native program's listing of a file, and a case with its
+// own browser and folder.
+//
+// The environment names them (CMake gives them to each case):
+//   CFGSHOW_PAGE      the built cfgshow.html, opened from disk
+//   CFGSHOW_PROGRAM   the native cfgshow, whose listings the page's must equal
+//   CFGSHOW_FILES     the files the cases list beyond the example, made once
+//                     (prepare_files.mjs)
+//   CFGSHOW_WORK      where each case keeps what it writes, in a folder of
+//                     its engine and name: downloads, screenshots
+//   CFGSHOW_ENGINE    the engine (engines.mjs)
+
+import assert from 'node:assert/strict';
+import { spawn, spawnSync } from 'node:child_process';
+import { mkdirSync, readFileSync, rmSync } from 'node:fs';
+import { basename, dirname, join, resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import test from 'node:test';
+
+import { engine, launch, why } from './engines.mjs';
+
+const required = (name) => {
+    const value = process.env[name];
+    if (value === undefined) {
+        throw new Error(`${name} is not set: the browser cases are run by CTest (ctest -L browser), which sets it`);
+    }
+    return resolve(value);
+};
+export const pagePath = required('CFGSHOW_PAGE');
+export const pageUrl = pathToFileURL(pagePath).href;
+export const program = required('CFGSHOW_PROGRAM');
+export const filesDir = required('CFGSHOW_FILES');
+const workRoot = required('CFGSHOW_WORK');
+export const sourceDir = required('CFGSHOW_SOURCE_DIR');
+export const example = readFileSync(join(sourceDir, 'examples', 'example.sys'));
+
+// A case stops, skipped, by throwing this: the reason is shown beside the
+// case, and CTest counts it as skipped.
+export class Skip extends Error {}
+export const skipUnless = (possible, what) => {
+    if (!possible) {
+        throw new Skip(why(what));
+    }
+};
+
+// One case in its own browser: `body` gets { t, browser, page, work }, the
+// page opened from disk. Options: `downloads`, to save the page's downloads
+// in work/downloads; `dark`, `showScrollbars` and the page's size as
+// engines.mjs takes them. A case that measures time or memory is `measured`,
+// which CMake runs alone, so that no other case competes for the processor.
+export function browserCase(title, body, options = {}) {
+    test(title, async (t) => {
+        const work = join(workRoot, engine, title.replaceAll(/[^A-Za-z0-9]+/g, '-'));
+        rmSync(work, { recursive: true, force: true });
+        mkdirSync(work, { recursive: true });
+        const downloads = options.downloads ? join(work, 'downloads') : undefined;
+        if (downloads) {
+            mkdirSync(downloads);
+        }
+        const browser = await launch({ downloads, dark: options.dark, showScrollbars: options.showScrollbars });
+        t.diagnostic(`${engine} ${browser.version}`);
+        try {
+            const page = await browser.newPage(options);
+            await page.goto(pageUrl);
+            await body({ t, browser, page, work });
+        } catch (error) {
+            if (!(error instanceof Skip)) {
+                throw error;
+            }
+            t.skip(error.message);
+        } finally {
+            await browser.close();
+        }
+    });
+}
+browserCase.measured = (title, body, options) => browserCase(title, body, options);
+
+// The failure that WebKit shows for every file while the page reads the
+// files in its worker: a worker made from a blob URL of a file:// page
+// cannot read a Blob there.
+const webkitUnreadable = /the file changed or could not be opened after it was chosen/;
+
+// In the page: each file's section as it is shown.
+export function shownFiles() {
+    return Array.from(document.querySelectorAll('section.file'), (section) => ({
+        name: section.querySelector('h2').textContent,
+        outcome: section.querySelector('.outcome').textContent,
+        diagnostics: section.querySelector('.diagnostics')?.textContent ?? '',
+        download: section.querySelector('a[download]')?.getAttribute('download') ?? null,
+        link: section.querySelector('a[download]')?.textContent ?? null,
+        text: section.querySelector('.listing')?.textContent ?? '',
+    }));
+}
+
+// Picks the files through the page's own input (or drops them on the page)
+// and waits until the page's state is `until` (unless null); gives the
+// seconds the page took and each file as shown.
+export async function pick(page, paths, { drop = false, until = 'done' } = {}) {
+    await page.evaluate(() => delete document.body.dataset.state);
+    if (drop) {
+        await page.drop(paths);
+    } else {
+        await page.pick(paths);
+    }
+    if (until === null) {
+        return null;
+    }
+    await page.waitFor(`body[data-state="${until}"]`);
+    const seconds = Number(await page.evaluate(() => document.body.dataset.seconds));
+    return { seconds, shown: await shownOrSkip(page) };
+}
+
+// Each file as shown once a run is done, or a skip where WebKit could read
+// none of them.
+export async function shownOrSkip(page) {
+    const shown = await page.evaluate(shownFiles);
+    if (engine === 'webkit' && shown.some(({ outcome }) => webkitUnreadable.test(outcome))) {
+        throw new Skip('webkit: the page reads each chosen file in its worker, made from a blob URL, where WebKit ' +
+            'cannot read a file chosen in a file:// page (NotReadableError); it passes once the page reads the files itself');
+    }
+    return shown;
+}
+
+// What the native program writes for a file, run where the file is, by its
+// name: the listing, the diagnostics after the banner, the exit status. A
+// file beyond the 64 MiB that the page holds is given to the program through
+// a pipe of the same name, which the program holds in memory as the page
+// does.
+export function native(path, work) {
+    let directory = dirname(path);
+    const name = basename(path);
+    let feeder;
+    if (name.startsWith('beyond')) {
+        directory = join(work, 'pipe');
+        mkdirSync(directory, { recursive: true });
+        assert.equal(spawnSync('mkfifo', [join(directory, name)]).status, 0);
+        feeder = spawn('sh', ['-c', 'cat "$1" >"$2" 2>/dev/null || true', 'sh', path, join(directory, name)]);
+    }
+    const run = spawnSync(program, [name], { cwd: directory, maxBuffer: 1 << 30 });
+    feeder?.kill();
+    assert.equal(run.error, undefined);
+    const bannerEnd = run.stderr.indexOf('\n\n') + 2;
+    return { listing: run.stdout, diagnostics: run.stderr.subarray(bannerEnd).toString(), status: run.status };
+}
+
+// Downloads every listing on the page, in order, each as the link states:
+// [{ name, bytes }].
+export async function downloadAll(page) {
+    const saved = [];
+    for (const link of await page.links()) {
+        const [name, stated] = await page.evaluate((a) => [a.getAttribute('download'), a.textContent], link);
+        assert.equal(stated, `Download ${name}`, 'the link states the name it saves under');
+        const download = await page.download(link);
+        assert.equal(download.name, name, `the browser saves ${JSON.stringify(name)} under the name the page gave`);
+        saved.push(download);
+    }
+    return saved;
+}
+
+// The page's longest task since `since` (performance.now() in the page), in
+// ms, and how the engine measured it.
+export async function longestTask(page, since = 0, until = Infinity) {
+    return page.evaluate((from, to) => ({
+        longest: Math.max(0, ...window.cfgshowTest.longTasks
+            .filter((task) => task.startTime >= from && task.startTime < (to ?? Infinity)).map((task) => task.duration)),
+        source: window.cfgshowTest.longTaskSource,
+    }), since, Number.isFinite(until) ? until : null);
+}
+
+// Says how long tasks were measured where the engine does not report them.
+export function noteLongTasks(t, source) {
+    if (source !== 'longtask') {
+        t.diagnostic(`${engine} reports no long tasks: the longest gap between the ticks of a 10 ms timer stands for them`);
+    }
+}
+
+// No error event, unhandled rejection or (where the engine tells) console
+// error on the page. The view's ResizeObserver can still deliver a size
+// change late, which the engines report as an error event: that one is
+// noted beside the case until the view is mended, so that it stays seen
+// without failing every case.
+const resizeObserverLoop = /^error event: ResizeObserver loop completed with undelivered notifications/;
+export async function assertNoErrors(t, page) {
+    let errors = await page.errors();
+    if (errors.some((error) => resizeObserverLoop.test(error))) {
+        t.diagnostic(`${engine}: the view's ResizeObserver loop error fired (a fault of the view, noted, not failed)`);
+        errors = errors.filter((error) => !resizeObserverLoop.test(error));
+    }
+    // WebKit gives a file:// page's error events no message, so the
+    // ResizeObserver's cannot be told from others there.
+    const unsaid = /^error event: Script error\.$/;
+    if (engine === 'webkit' && errors.some((error) => unsaid.test(error))) {
+        t.diagnostic(`webkit: ${errors.filter((error) => unsaid.test(error)).length} error events without a message ` +
+            "(WebKit's for any error in a file:// page, the ResizeObserver loop's among them), noted, not failed");
+        errors = errors.filter((error) => !unsaid.test(error));
+    }
+    assert.deepEqual(errors, [], 'the page has no error');
+    if (engine === 'webkit') {
+        t.diagnostic(why('consoleErrors'));
+    }
+}

@@ -1,0 +1,537 @@
+// The browser engines the page is tested in, each driven headless with a
+// profile of its own that goes when it ends, behind one small interface so
+// that every case is written once:
+//
+//   chromium   Debian's chromium, by puppeteer-core over CDP
+//   firefox    Debian's firefox-esr, by puppeteer-core over WebDriver BiDi
+//   webkit     Debian's WebKitGTK (its MiniBrowser), by selenium-webdriver
+//              through WebKitWebDriver, on the X server that xvfb-run gives
+//
+// The engine is named by CFGSHOW_ENGINE (chromium when unset). What an
+// engine cannot do for a test is in `can`, which the cases consult to skip a
+// step with the reason, never silently.
+
+import { spawn, spawnSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+import puppeteer from 'puppeteer-core';
+import { Builder, By, Key } from 'selenium-webdriver';
+
+export const engine = process.env.CFGSHOW_ENGINE ?? 'chromium';
+if (!['chromium', 'firefox', 'webkit'].includes(engine)) {
+    throw new Error(`CFGSHOW_ENGINE: no engine ${engine}`);
+}
+
+// What each engine's driver cannot do here, and why: a case that needs one
+// of these skips that step and says so.
+const cannot = {
+    chromium: {},
+    firefox: {
+        drop: 'WebDriver BiDi has no way to drop files on a page',
+        downloadEvents: "WebDriver BiDi does not report a download's completion: the file is awaited in the folder",
+        collectGarbage: 'WebDriver BiDi cannot start a garbage collection',
+        mediaEmulation: 'the dark scheme is a preference given at launch, without CDP',
+    },
+    webkit: {
+        drop: 'WebDriver has no way to drop files on a page',
+        downloadEvents: "WebDriver does not report a download's completion: the file is awaited in the folder",
+        collectGarbage: 'WebDriver cannot start a garbage collection',
+        mediaEmulation: 'the dark scheme is the GTK theme, given at launch',
+        preload: "WebDriver cannot run a script before the page's own",
+        requests: 'WebDriver does not report the requests a page makes',
+        narrow: "MiniBrowser's window does not go narrower than about 447 px of page",
+        consoleErrors: "WebDriver does not report the console's errors: only the window's error events are watched",
+    },
+};
+export const can = (what) => cannot[engine][what] === undefined;
+export const why = (what) => `${engine}: ${cannot[engine][what]}`;
+
+// Every process, as [pid, ppid, kib of resident memory].
+function processTable() {
+    return spawnSync('ps', ['-e', '-o', 'pid=,ppid=,rss=']).stdout.toString().trim().split('\n')
+        .map((line) => line.trim().split(/\s+/).map(Number));
+}
+
+// The process `root` and every process under it, each as { pid, kib,
+// command }.
+function processTree(root) {
+    const processes = processTable();
+    const tree = new Set([root]);
+    for (let grown = true; grown;) {
+        grown = false;
+        for (const [pid, ppid] of processes) {
+            if (tree.has(ppid) && !tree.has(pid)) {
+                tree.add(pid);
+                grown = true;
+            }
+        }
+    }
+    return processes.filter(([pid]) => tree.has(pid)).map(([pid, , kib]) => {
+        let command = '';
+        try {
+            command = readFileSync(`/proc/${pid}/cmdline`, 'latin1');
+        } catch {
+            // The process has ended.
+        }
+        return { pid, kib, command };
+    });
+}
+
+// Which of an engine's processes holds the page: the renderer, the content
+// process or the web process.
+const isPageProcess = {
+    chromium: (command) => command.includes('--type=renderer') && !command.includes('--top-chrome-webui'),
+    firefox: (command) => command.includes('-contentproc') && /\btab\b/.test(command),
+    webkit: (command) => command.includes('WebKitWebProcess'),
+};
+
+const chromiumArgs = [
+    '--disable-gpu',
+    // Without these chromium reaches out to hosts of its own, which a closed
+    // network refuses.
+    '--disable-quic',
+    '--no-first-run',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+    // Chromium's sandbox refuses to run as root.
+    ...(process.getuid() === 0 ? ['--no-sandbox'] : []),
+];
+
+const firefoxPrefs = (dark) => ({
+    // Scroll bars that stay, for a case that drags one.
+    'widget.gtk.overlay-scrollbars.enabled': false,
+    'layout.css.prefers-color-scheme.content-override': dark ? 0 : 1,
+    'browser.download.start_downloads_in_tmp_dir': false,
+});
+
+// A port nobody listens on now.
+function freePort() {
+    return new Promise((resolve, reject) => {
+        const server = createServer();
+        server.once('error', reject);
+        server.listen(0, '127.0.0.1', () => {
+            const { port } = server.address();
+            server.close(() => resolve(port));
+        });
+    });
+}
+
+const pause = (ms) => new Promise((done) => setTimeout(done, ms));
+
+// Launches the engine. `downloads` is the folder that downloads go to;
+// `dark` asks for the dark scheme from the start, where it cannot be
+// switched later; `showScrollbars` keeps the scroll bars that headless
+// chromium hides. The browser gives pages (`newPage`), the resident memory
+// of the page's process (`pageMib`), its version, and `close`.
+export async function launch({ downloads, dark = false, showScrollbars = false } = {}) {
+    const profile = mkdtempSync(join(tmpdir(), `cfgshow-${engine}-`));
+    const browser = engine === 'webkit'
+        ? await launchWebKit(profile, downloads, dark)
+        : await launchPuppeteer(profile, downloads, dark, showScrollbars);
+    const close = browser.close;
+    browser.close = async () => {
+        try {
+            await close();
+        } finally {
+            rmSync(profile, { recursive: true, force: true });
+        }
+    };
+    browser.pageMib = () => Math.max(0, ...processTree(browser.pid)
+        .filter(({ command }) => isPageProcess[engine](command)).map(({ kib }) => kib)) / 1024;
+    // Watches the page's process until stopped, which gives the most it saw,
+    // in MiB. The watch keeps no test from ending.
+    browser.watchMemory = () => {
+        let peak = 0;
+        const look = () => {
+            peak = Math.max(peak, browser.pageMib());
+        };
+        look();
+        const timer = setInterval(look, 100).unref();
+        return {
+            stop() {
+                clearInterval(timer);
+                look();
+                return peak;
+            },
+        };
+    };
+    return browser;
+}
+
+async function launchPuppeteer(profile, downloads, dark, showScrollbars) {
+    const browser = engine === 'chromium'
+        ? await puppeteer.launch({
+            executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+            headless: true,
+            userDataDir: profile,
+            ignoreDefaultArgs: showScrollbars ? ['--hide-scrollbars'] : [],
+            args: chromiumArgs,
+        })
+        : await puppeteer.launch({
+            browser: 'firefox',
+            executablePath: process.env.FIREFOX ?? '/usr/bin/firefox-esr',
+            headless: true,
+            userDataDir: profile,
+            extraPrefsFirefox: firefoxPrefs(dark),
+        });
+    // Chromium tells of each download's end over CDP; Firefox is given the
+    // folder for its context.
+    let context = browser.defaultBrowserContext();
+    const finished = new Map();
+    if (downloads !== undefined && engine === 'chromium') {
+        const cdp = await browser.target().createCDPSession();
+        await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads, eventsEnabled: true });
+        cdp.on('Browser.downloadWillBegin', ({ guid, suggestedFilename }) => finished.set(guid, { name: suggestedFilename }));
+        cdp.on('Browser.downloadProgress', ({ guid, state }) => {
+            const download = finished.get(guid);
+            if (download && state !== 'inProgress') {
+                download.state = state;
+            }
+        });
+    } else if (downloads !== undefined) {
+        context = await browser.createBrowserContext({ downloadBehavior: { policy: 'allow', downloadPath: downloads } });
+    }
+    return {
+        pid: browser.process().pid,
+        version: await browser.version(),
+        close: () => browser.close(),
+        async newPage({ width = 1100, height = 1000 } = {}) {
+            const page = await context.newPage();
+            await page.setViewport({ width, height });
+            return puppeteerPage(page, downloads, finished);
+        },
+    };
+}
+
+async function launchWebKit(profile, downloads, dark) {
+    // MiniBrowser saves downloads into its home, and keeps its settings
+    // there; the GTK theme gives the page its colour scheme.
+    const home = downloads ?? join(profile, 'home');
+    mkdirSync(home, { recursive: true });
+    let driver;
+    let port;
+    for (let attempt = 0; driver === undefined; attempt += 1) {
+        port = await freePort();
+        const started = spawn(process.env.WEBKIT_WEBDRIVER ?? 'WebKitWebDriver', [`--port=${port}`], {
+            stdio: 'ignore',
+            env: { ...process.env, HOME: home, GTK_THEME: dark ? 'Adwaita:dark' : 'Adwaita', GTK_OVERLAY_SCROLLING: '0' },
+        });
+        let exited = false;
+        started.once('exit', () => {
+            exited = true;
+        });
+        // The driver answers once it listens, or ends when the port was taken
+        // meanwhile.
+        for (let waited = 0; !exited && waited < 10000; waited += 50) {
+            try {
+                if ((await fetch(`http://127.0.0.1:${port}/status`)).ok) {
+                    driver = started;
+                    break;
+                }
+            } catch {
+                await pause(50);
+            }
+        }
+        if (driver === undefined) {
+            started.kill();
+            if (attempt === 3) {
+                throw new Error('WebKitWebDriver did not start');
+            }
+        }
+    }
+    const miniBrowser = process.env.MINIBROWSER ?? '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
+    const session = await new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities({
+        browserName: 'MiniBrowser',
+        'webkitgtk:browserOptions': { binary: miniBrowser, args: ['--automation'] },
+    }).build();
+    const version = spawnSync('dpkg-query', ['-W', '-f=${Version}', 'libwebkit2gtk-4.1-0']).stdout.toString();
+    let opened = false;
+    return {
+        pid: driver.pid,
+        version: `WebKitGTK ${version}`,
+        async close() {
+            try {
+                await session.quit();
+            } finally {
+                driver.kill();
+            }
+        },
+        // WebDriver drives one window: the page is that window's.
+        async newPage({ width = 1100, height = 1000 } = {}) {
+            if (opened) {
+                throw new Error('webkit: one page a browser');
+            }
+            opened = true;
+            return webDriverPage(session, home, { width, height });
+        },
+    };
+}
+
+// In the page, after each load: the window's error events (where a
+// ResizeObserver loop is reported, not on the console) and rejections that
+// nobody handled, and the tasks that held the page up. An engine that does
+// not report long tasks has them measured as the longest gap between the
+// ticks of a 10 ms timer, less the 10 ms.
+function watchPage() {
+    window.cfgshowTest = { errors: [], longTasks: [], longTaskSource: '' };
+    const watched = window.cfgshowTest;
+    addEventListener('error', (event) => watched.errors.push(`error event: ${event.message}`));
+    addEventListener('unhandledrejection', (event) => watched.errors.push(`unhandled rejection: ${event.reason}`));
+    if (PerformanceObserver.supportedEntryTypes.includes('longtask')) {
+        watched.longTaskSource = 'longtask';
+        new PerformanceObserver((list) => watched.longTasks.push(...list.getEntries()
+            .map((entry) => ({ startTime: entry.startTime, duration: entry.duration })))).observe({ type: 'longtask' });
+    } else {
+        watched.longTaskSource = 'timer';
+        let last = performance.now();
+        setInterval(() => {
+            const now = performance.now();
+            if (now - last - 10 > 50) {
+                watched.longTasks.push({ startTime: last, duration: now - last - 10 });
+            }
+            last = now;
+        }, 10);
+    }
+}
+
+function puppeteerPage(page, downloads, finished) {
+    const requests = [];
+    const errors = [];
+    page.on('request', (request) => requests.push(request.url()));
+    page.on('console', (message) => {
+        if (message.type() === 'error') {
+            errors.push(`console: ${message.text()}`);
+        }
+    });
+    page.on('pageerror', (error) => errors.push(`page error: ${error}`));
+    let cdp;
+    const cdpSession = async () => {
+        cdp ??= await page.createCDPSession();
+        return cdp;
+    };
+    let lastClick = 0;
+    return {
+        raw: page,
+        requests,
+        async goto(url) {
+            await page.goto(url, { waitUntil: 'load' });
+            await page.evaluate(watchPage);
+        },
+        title: () => page.title(),
+        evaluate: (fn, ...args) => page.evaluate(fn, ...args),
+        // A script's text, run as the engine's driver runs it, beyond the
+        // page's CSP.
+        evaluateSource: (source) => page.evaluate(source),
+        async waitFor(selector, timeout = 120000) {
+            await page.waitForSelector(selector, { timeout });
+        },
+        async pick(paths) {
+            await (await page.$('#files')).uploadFile(...paths);
+        },
+        async drop(paths) {
+            const data = { items: [], files: paths, dragOperationsMask: 1 };
+            const session = await cdpSession();
+            for (const type of ['dragEnter', 'dragOver', 'drop']) {
+                await session.send('Input.dispatchDragEvent', { type, x: 500, y: 600, data });
+            }
+        },
+        press: (key) => page.keyboard.press(key),
+        focus: (selector) => page.focus(selector),
+        select: (selector, value) => page.select(selector, value),
+        async click(selector, index = 0) {
+            await (await page.$$(selector))[index].click();
+        },
+        mouse: {
+            move: (x, y, steps = 1) => page.mouse.move(x, y, { steps }),
+            down: () => page.mouse.down(),
+            up: () => page.mouse.up(),
+            wheel: (deltaY) => page.mouse.wheel({ deltaY }),
+        },
+        setViewport: (width, height) => page.setViewport({ width, height }),
+        screenshot: (path) => page.screenshot({ path }),
+        async setDark(dark) {
+            await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: dark ? 'dark' : 'light' }]);
+        },
+        preload: (fn) => page.evaluateOnNewDocument(fn),
+        async collectGarbage() {
+            await (await cdpSession()).send('HeapProfiler.collectGarbage');
+            for (const worker of page.workers()) {
+                await worker.client.send('HeapProfiler.collectGarbage');
+            }
+        },
+        async errors() {
+            return [...errors, ...await page.evaluate(() => window.cfgshowTest?.errors ?? [])];
+        },
+        // Clicks the link, as a person does, and gives the bytes the browser
+        // saved and the name it saved them under. Chromium takes no more
+        // than ten downloads a second from a page, so the clicks come no
+        // faster.
+        async download(link) {
+            await pause(Math.max(0, lastClick + 110 - Date.now()));
+            lastClick = Date.now();
+            const before = finished.size;
+            await link.click();
+            if (engine === 'chromium') {
+                const started = Date.now();
+                let done;
+                while ((done = [...finished.values()].slice(before).find((d) => d.state !== undefined)) === undefined) {
+                    if (Date.now() - started > 30000) {
+                        throw new Error('the download did not finish');
+                    }
+                    await pause(20);
+                }
+                if (done.state !== 'completed') {
+                    throw new Error(`the download ended ${done.state}`);
+                }
+                return takeDownload(downloads, done.name);
+            }
+            return awaitDownload(downloads);
+        },
+        links: () => page.$$('a[download]'),
+    };
+}
+
+// The one file in `folder` once it is whole (no partial file beside it, and
+// its size still for 200 ms), taken out of the folder: { name, bytes }.
+async function awaitDownload(folder) {
+    const started = Date.now();
+    let seen = '';
+    for (;;) {
+        const names = readdirSync(folder).filter((name) => !name.startsWith('.'));
+        const partial = names.some((name) => name.endsWith('.part') || name.endsWith('.download'));
+        if (names.length === 1 && !partial) {
+            const size = statSync(join(folder, names[0])).size;
+            const now = `${names[0]} ${size}`;
+            if (now === seen) {
+                return takeDownload(folder, names[0]);
+            }
+            seen = now;
+        }
+        if (Date.now() - started > 30000) {
+            throw new Error(`no download came whole: ${JSON.stringify(names)}`);
+        }
+        await pause(200);
+    }
+}
+
+function takeDownload(folder, name) {
+    const bytes = readFileSync(join(folder, name));
+    rmSync(join(folder, name));
+    return { name, bytes };
+}
+
+// The keys the cases press, as WebDriver names them.
+const webDriverKeys = {
+    End: Key.END,
+    Home: Key.HOME,
+    PageDown: Key.PAGE_DOWN,
+    PageUp: Key.PAGE_UP,
+    ArrowDown: Key.ARROW_DOWN,
+    ArrowUp: Key.ARROW_UP,
+    Tab: Key.TAB,
+};
+
+// The page of a WebDriver session. MiniBrowser's home holds its own files
+// beside the downloads, which are told apart by being new.
+async function webDriverPage(session, home, { width, height }) {
+    // The window's size that gives the page the viewport asked for.
+    async function setViewport(innerWidth, innerHeight) {
+        await session.manage().window().setRect({ width: innerWidth, height: innerHeight });
+        const [gotWidth, gotHeight] = await session.executeScript('return [innerWidth, innerHeight]');
+        await session.manage().window().setRect({
+            width: innerWidth + (innerWidth - gotWidth),
+            height: innerHeight + (innerHeight - gotHeight),
+        });
+    }
+    await setViewport(width, height);
+    const evaluate = (fn, ...args) => session.executeScript(`return (${fn}).apply(null, arguments);`, ...args);
+    const mouseAt = { x: 0, y: 0 };
+    const homeFiles = () => new Set(readdirSync(home));
+    const present = homeFiles();
+    const actions = () => session.actions({ async: true });
+    return {
+        raw: session,
+        requests: null,
+        async goto(url) {
+            await session.get(url);
+            await evaluate(watchPage);
+        },
+        title: () => session.getTitle(),
+        evaluate,
+        evaluateSource: (source) => session.executeScript(source),
+        async waitFor(selector, timeout = 120000) {
+            const started = Date.now();
+            while (!await evaluate((s) => document.querySelector(s) !== null, selector)) {
+                if (Date.now() - started > timeout) {
+                    throw new Error(`waited ${timeout} ms for ${selector}`);
+                }
+                await pause(50);
+            }
+        },
+        async pick(paths) {
+            await session.findElement(By.css('#files')).sendKeys(paths.join('\n'));
+        },
+        async press(key) {
+            await actions().keyDown(webDriverKeys[key]).keyUp(webDriverKeys[key]).perform();
+        },
+        focus: (selector) => evaluate((s) => document.querySelector(s).focus(), selector),
+        async select(selector, value) {
+            await session.findElement(By.css(`${selector} option[value="${value}"]`)).click();
+        },
+        async click(selector, index = 0) {
+            await (await session.findElements(By.css(selector)))[index].click();
+        },
+        mouse: {
+            async move(x, y, steps = 1) {
+                const from = { ...mouseAt };
+                for (let step = 1; step <= steps; step += 1) {
+                    await actions().move({
+                        x: Math.round(from.x + ((x - from.x) * step) / steps),
+                        y: Math.round(from.y + ((y - from.y) * step) / steps),
+                    }).perform();
+                }
+                Object.assign(mouseAt, { x, y });
+            },
+            down: () => actions().press().perform(),
+            up: () => actions().release().perform(),
+            wheel: (deltaY) => actions().scroll(Math.round(mouseAt.x), Math.round(mouseAt.y), 0, deltaY).perform(),
+        },
+        setViewport,
+        // Below the viewport WebKitWebDriver's element shots come out black:
+        // the viewport is taken.
+        async screenshot(path) {
+            writeFileSync(path, Buffer.from(await session.takeScreenshot(), 'base64'));
+        },
+        async errors() {
+            return evaluate(() => window.cfgshowTest?.errors ?? []);
+        },
+        async download(link) {
+            await link.click();
+            // The download is the one file that was not there before.
+            const started = Date.now();
+            let seen = '';
+            for (;;) {
+                const names = [...homeFiles()].filter((name) => !present.has(name));
+                const partial = names.some((name) => name.endsWith('.download') || name.endsWith('.part'));
+                if (names.length === 1 && !partial && statSync(join(home, names[0])).isFile()) {
+                    const now = `${names[0]} ${statSync(join(home, names[0])).size}`;
+                    if (now === seen) {
+                        return takeDownload(home, names[0]);
+                    }
+                    seen = now;
+                }
+                if (Date.now() - started > 30000) {
+                    throw new Error(`no download came whole: ${JSON.stringify(names)}`);
+                }
+                await pause(200);
+            }
+        },
+        links: () => session.findElements(By.css('a[download]')),
+    };
+}
+
+export { pause };
