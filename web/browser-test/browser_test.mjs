@@ -35,7 +35,7 @@ browserCase('lists files as the program does and downloads each listing byte for
     const { seconds, shown } = await pick(page, paths);
     assert.deepEqual(shown.map((file) => file.name), names, 'the files are listed in the order picked');
     const expected = paths.map((path) => native(path, work));
-    const saved = await downloadAll(page);
+    const saved = await downloadAll(t, page);
     assert.deepEqual(saved.map((file) => file.name),
         names.filter((_, index) => expected[index].listing.length > 0).map((name) => `${name}.lst`),
         'one download for each file with a listing, in the order of the files');
@@ -88,7 +88,7 @@ browserCase('changes what is shown with the code page, never what is downloaded'
     await page.select('#code-page', 'windows-1252');
     const in1252 = await page.evaluate(() => document.querySelector('section.file .listing').textContent);
     assert.ok(in1252.includes('\u240d'));
-    const [saved] = await downloadAll(page);
+    const [saved] = await downloadAll(t, page);
     assert.ok(saved.bytes.equals(listing), 'the code page leaves the download as it was');
     await assertNoErrors(t, page);
 }, { downloads: true });
@@ -182,7 +182,7 @@ browserCase('saves each listing under the name its link states', async ({ t, pag
         writeFileSync(join(folder, name), example);
     }
     const { shown } = await pick(page, named.map((name) => join(folder, name)));
-    const saved = await downloadAll(page);
+    const saved = await downloadAll(t, page);
     assert.equal(saved.length, named.length);
     for (const [index, file] of shown.entries()) {
         assert.ok(saved[index].bytes.equals(native(join(folder, named[index]), work).listing),

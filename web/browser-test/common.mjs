@@ -18,7 +18,7 @@ import { basename, dirname, join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import test from 'node:test';
 
-import { engine, launch, why } from './engines.mjs';
+import { can, engine, launch, why } from './engines.mjs';
 
 const required = (name) => {
     const value = process.env[name];
@@ -146,7 +146,10 @@ export function native(path, work) {
 
 // Downloads every listing on the page, in order, each as the link states:
 // [{ name, bytes }].
-export async function downloadAll(page) {
+export async function downloadAll(t, page) {
+    if (!can('downloadEvents')) {
+        t.diagnostic(why('downloadEvents'));
+    }
     const saved = [];
     for (const link of await page.links()) {
         const [name, stated] = await page.evaluate((a) => [a.getAttribute('download'), a.textContent], link);

@@ -4,7 +4,7 @@
 // The files of web/ are ES modules, bundled here as the page's build
 // bundles them, or classic scripts that define the names, in order.
 
-import { readFileSync } from 'node:fs';
+import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
@@ -12,8 +12,11 @@ import { build } from 'esbuild';
 
 import { sourceDir } from './common.mjs';
 
-export async function pageCode(files, names) {
+// `files` may name a file that the code does not have (yet, or any more):
+// it is passed over.
+export async function pageCode(wanted, names) {
     const web = join(sourceDir, 'web');
+    const files = wanted.filter((file) => existsSync(join(web, file)));
     const sources = files.map((file) => readFileSync(join(web, file), 'utf8'));
     if (sources.some((source) => /^export\b/m.test(source))) {
         const bundled = await build({

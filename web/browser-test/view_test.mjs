@@ -278,7 +278,8 @@ browserCase.measured('walks the listing of large-20mb.sys', (c) => walk(c, join(
 // listing (lines of six bytes, and a last one of four without a newline) no
 // task of the page takes 50 ms, and End shows the last line.
 browserCase.measured('indexes a listing of 400 MB given no index in short tasks', async ({ t, page }) => {
-    const { script } = await pageCode(['code_pages.js', 'listing_view.js'], ['createListingView', 'indexListing']);
+    const { script } = await pageCode(['code_pages.js', 'listing_index.js', 'listing_view.js'],
+        ['createListingView', 'indexListing']);
     await page.evaluateSource(script);
     await page.evaluate(() => {
         const line = new TextEncoder().encode('12345\n');
