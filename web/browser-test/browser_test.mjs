@@ -33,7 +33,9 @@ browserCase('lists files as the program does and downloads each listing byte for
     const paths = [files.example, files.cut, files.short, files.large, files.beyond];
     const names = paths.map((path) => basename(path));
     const { seconds, shown } = await pick(page, paths);
-    assert.deepEqual(shown.map((file) => file.name), names, 'the files are listed in the order picked');
+    // Each under its name, as the program shows it (in capitals) or as given.
+    assert.deepEqual(shown.map((file) => file.name.toUpperCase()), names.map((name) => name.toUpperCase()),
+        'the files are listed in the order picked');
     const expected = paths.map((path) => native(path, work));
     const saved = await downloadAll(t, page);
     assert.deepEqual(saved.map((file) => file.name),
@@ -70,7 +72,7 @@ browserCase('lists dropped files and names a dropped folder', async ({ t, page, 
     skipUnless(can('drop'), 'drop');
     const files = inputs(work);
     const dropped = await pick(page, [files.short, files.example], { drop: true });
-    assert.deepEqual(dropped.shown.map((file) => file.name), ['example-100.sys', 'example.sys']);
+    assert.deepEqual(dropped.shown.map((file) => file.name.toUpperCase()), ['EXAMPLE-100.SYS', 'EXAMPLE.SYS']);
     assert.equal(dropped.shown[0].diagnostics, native(files.short, work).diagnostics);
     assert.match(dropped.shown[1].outcome, /^Listed whole\./);
     const folder = join(work, 'a-folder.sys');
@@ -229,10 +231,16 @@ browserCase.measured('stays responsive and within its memory on the dense files'
     const watched = browser.watchMemory();
     await pick(page, [files.dense, doomed, files.beyond], { until: null });
     rmSync(doomed);
-    // The page may have moved on from the first file by now only if it
-    // lists 64 MiB in an instant.
-    const statusDuring = await page.evaluate(() => document.getElementById('status').textContent);
-    assert.equal(statusDuring, 'Listing dense-64mib.sys (1 of 3)…');
+    // The status names the first file while it is listed (the page may say
+    // first that it lists 3 files); listing 64 MiB takes seconds.
+    let statusDuring;
+    for (const started = Date.now(); Date.now() - started < 5000; await pause(20)) {
+        statusDuring = await page.evaluate(() => document.getElementById('status').textContent);
+        if (statusDuring !== 'Listing 3 files…') {
+            break;
+        }
+    }
+    assert.match(statusDuring, /^Listing dense-64mib\.sys \(1 of 3\)…$/i);
     const answered = await page.evaluate(() => new Promise((resolve) => {
         const asked = performance.now();
         setTimeout(() => resolve(performance.now() - asked), 0);

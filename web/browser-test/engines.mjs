@@ -347,9 +347,15 @@ function puppeteerPage(page, downloads, finished) {
         },
         mouse: {
             move: (x, y, steps = 1) => page.mouse.move(x, y, { steps }),
-            down: () => page.mouse.down(),
-            up: () => page.mouse.up(),
             wheel: (deltaY) => page.mouse.wheel({ deltaY }),
+            // Presses the button at one point, moves to the other in `steps`
+            // and lets go.
+            async drag(from, to, steps) {
+                await page.mouse.move(from.x, from.y);
+                await page.mouse.down();
+                await page.mouse.move(to.x, to.y, { steps });
+                await page.mouse.up();
+            },
         },
         setViewport: (width, height) => page.setViewport({ width, height }),
         screenshot: (path) => page.screenshot({ path }),
@@ -496,9 +502,21 @@ async function webDriverPage(session, home, { width, height }) {
                 }
                 Object.assign(mouseAt, { x, y });
             },
-            down: () => actions().press().perform(),
-            up: () => actions().release().perform(),
             wheel: (deltaY) => actions().scroll(Math.round(mouseAt.x), Math.round(mouseAt.y), 0, deltaY).perform(),
+            // In one chain of actions: WebKitWebDriver lets go of a button
+            // between chains.
+            async drag(from, to, steps) {
+                let chain = actions().move({ x: Math.round(from.x), y: Math.round(from.y) }).press();
+                for (let step = 1; step <= steps; step += 1) {
+                    chain = chain.move({
+                        x: Math.round(from.x + ((to.x - from.x) * step) / steps),
+                        y: Math.round(from.y + ((to.y - from.y) * step) / steps),
+                        duration: 10,
+                    });
+                }
+                await chain.release().perform();
+                Object.assign(mouseAt, to);
+            },
         },
         setViewport,
         // Below the viewport WebKitWebDriver's element shots come out black:

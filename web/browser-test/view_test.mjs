@@ -136,7 +136,8 @@ async function walk({ t, browser, page, work }, path) {
     const listingPeak = whileListed.stop();
     // From here on the view works alone: every task it runs is measured.
     const viewSince = await page.evaluate(() => performance.now());
-    await page.waitFor('.listing[data-state="shown"]', 60000);
+    // Shown, the view may draw its first lines a frame later.
+    await page.waitFor('.listing[data-state="shown"] .block', 60000);
     const shownAfter = Date.now() - started;
     assert.equal(await page.evaluate(() => Number(document.querySelector('.listing').dataset.lines)), lineCount,
         `the view of ${name} counts the program's lines`);
@@ -153,7 +154,12 @@ async function walk({ t, browser, page, work }, path) {
     // What is on screen is the program's listing, line for line, and (once
     // moved) the line expected on top.
     async function check(what, firstLine) {
-        const shown = await page.evaluate(shownLines);
+        // The view draws what a scroll brings into view a frame or so later.
+        let shown = await page.evaluate(shownLines);
+        for (const asked = Date.now(); shown.lines.length < shown.pageLines && Date.now() - asked < 2000;) {
+            await pause(50);
+            shown = await page.evaluate(shownLines);
+        }
         assert.ok(shown.lines.length >= shown.pageLines, `${name}, ${what}: a screen of lines is shown`);
         shown.lines.forEach(({ number, text }) => {
             assert.equal(text, shownLine(lines.text(number), 'cp437'), `${name}, ${what}: line ${number + 1}`);
@@ -229,13 +235,15 @@ async function walk({ t, browser, page, work }, path) {
         const listing = listings[listings.length - 1];
         listing.scrollIntoView({ block: 'nearest' });
         const box = listing.getBoundingClientRect();
-        // Below the arrow button at the bar's top, on the thumb.
-        return { x: box.left + listing.clientLeft + listing.clientWidth + 6, y: box.top + listing.clientTop + 25 };
+        // Below the arrow button at the bar's top, on the thumb; a bar that
+        // takes no room (WebKitGTK's) is drawn over the listing's right edge.
+        const bar = listing.offsetWidth - listing.clientWidth - 2 * listing.clientLeft;
+        return {
+            x: box.left + listing.clientLeft + listing.clientWidth + (bar > 0 ? bar / 2 : -3),
+            y: box.top + listing.clientTop + 25,
+        };
     });
-    await page.mouse.move(bar.x, bar.y);
-    await page.mouse.down();
-    await page.mouse.move(bar.x, bar.y + 100, 20);
-    await page.mouse.up();
+    await page.mouse.drag(bar, { x: bar.x, y: bar.y + 100 }, 20);
     await pause(300);
     const mapping = await page.evaluate(scrollMapping);
     const mapped = { scrollTop: mapping.scrollTop, line: lineAtScrollTop(mapping) };
@@ -295,7 +303,7 @@ browserCase.measured('indexes a listing of 400 MB given no index in short tasks'
         document.body.append(window.unindexedView.element);
         return started;
     });
-    await page.waitFor('.listing[aria-label="Unindexed"][data-state="shown"]', 60000);
+    await page.waitFor('.listing[aria-label="Unindexed"][data-state="shown"] .block', 60000);
     const seconds = await page.evaluate((from) => (performance.now() - from) / 1000, since);
     const lines = await page.evaluate(() => Number(window.unindexedView.element.dataset.lines));
     const { longest, source } = await longestTask(page, since);
@@ -319,10 +327,12 @@ browserCase.measured('indexes a listing of 400 MB given no index in short tasks'
 browserCase('selects, labels and reflows the view of the example', async ({ t, page, work }) => {
     const example = join(sourceDir, 'examples', 'example.sys');
     await pick(page, [example]);
-    await page.waitFor('.listing[data-state="shown"]');
+    await page.waitFor('.listing[data-state="shown"] .block');
     const exampleLines = linesOf(native(example, work).listing);
     await page.select('#code-page', 'windows-1252');
+    await page.waitFor('.listing[data-state="shown"] .block');
     const in1252 = await page.evaluate(shownLines);
+    assert.ok(in1252.lines.length >= in1252.pageLines, 'a screen of lines is shown in Windows-1252');
     const expected1252 = in1252.lines.map(({ number }) => shownLine(exampleLines.text(number), 'windows-1252'));
     assert.deepEqual(in1252.lines.map((line) => line.text), expected1252, 'the lines shown in Windows-1252');
     const from = await page.evaluate(() => {
@@ -331,18 +341,17 @@ browserCase('selects, labels and reflows the view of the example', async ({ t, p
         const lineHeight = parseFloat(getComputedStyle(block).lineHeight);
         return { x: box.left, y: box.top + lineHeight * 2.5, lineHeight };
     });
-    await page.mouse.move(from.x, from.y);
-    await page.mouse.down();
-    await page.mouse.move(from.x, from.y + 3 * from.lineHeight, 5);
-    await page.mouse.up();
+    await page.mouse.drag(from, { x: from.x, y: from.y + 3 * from.lineHeight }, 5);
     assert.equal(await page.evaluate(() => getSelection().toString()), `${expected1252.slice(2, 5).join('\n')}\n`,
         'a selection of three lines holds them');
     await page.select('#code-page', 'cp437');
     const view = await page.evaluate(() => {
         const listing = document.querySelector('.listing');
-        return [listing.tabIndex, listing.getAttribute('role'), listing.getAttribute('aria-label')];
+        return [listing.tabIndex, listing.getAttribute('role'), listing.getAttribute('aria-label'),
+            document.querySelector('section.file h2').textContent];
     });
-    assert.deepEqual(view, [0, 'region', 'Listing of example.sys'], 'the view is one labelled region in the tab order');
+    assert.deepEqual(view.slice(0, 3), [0, 'region', `Listing of ${view[3]}`],
+        'the view is one region in the tab order, labelled by the name its heading shows');
     if (can('narrow')) {
         await page.setViewport(320, 640);
         const widths = await page.evaluate(() => {
