@@ -8,7 +8,7 @@ import { basename, dirname, join } from 'node:path';
 
 import { assertNoErrors, browserCase, downloadAll, example, filesDir, longestTask, native, noteLongTasks, pageUrl, pick,
     shownOrSkip, skipUnless } from './common.mjs';
-import { can, engine, pause, why } from './engines.mjs';
+import { bareWebKitView, can, engine, pause, why } from './engines.mjs';
 
 // The example, copies of it cut to 3,000 and to 100 bytes, a file of about
 // 20 MB and one beyond the 64 MiB that the page holds.
@@ -272,10 +272,28 @@ browserCase.measured('stays responsive and within its memory on the dense files'
 
 // On a phone's screen the file chooser shows first, nothing but a listing's
 // lines needs scrolling sideways, and the run's status is brought into view.
-browserCase('reflows to a screen 320 px wide', async ({ t, page, work }) => {
-    skipUnless(can('narrow'), 'narrow');
-    await page.setViewport(320, 640);
-    await page.goto(pageUrl);
+// Where the browser's window goes no narrower, the page is in a bare view of
+// the engine, and the file is picked through the page's own chooser.
+browserCase('reflows to a screen 320 px wide', async ({ t, page: browserPage, work }) => {
+    let page = browserPage;
+    if (can('narrow')) {
+        await page.setViewport(320, 640);
+        await page.goto(pageUrl);
+    } else {
+        t.diagnostic(why('narrow'));
+        page = await bareWebKitView(pageUrl, { width: 320, height: 640 });
+    }
+    try {
+        await reflows(t, page, work);
+    } finally {
+        if (page !== browserPage) {
+            await page.close();
+        }
+    }
+});
+
+async function reflows(t, page, work) {
+    assert.equal(await page.evaluate(() => innerWidth), 320);
     const chooser = await page.evaluate(() => document.getElementById('files').getBoundingClientRect().toJSON());
     assert.ok(chooser.bottom <= 640 && chooser.right <= 320, `the file chooser is at ${JSON.stringify(chooser)}`);
     const longNamed = join(work, 'long', 'W'.repeat(200));
@@ -287,7 +305,7 @@ browserCase('reflows to a screen 320 px wide', async ({ t, page, work }) => {
     assert.ok(status.top >= 0 && status.bottom <= 640, `the status is at ${JSON.stringify(status)}`);
     await page.screenshot(join(work, 'cfgshow-320.png'));
     await assertNoErrors(t, page);
-});
+}
 
 // The worker is made to fail to compile the module, from a script that runs
 // before the page's own.

@@ -15,7 +15,9 @@ import { spawn, spawnSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
+import { createInterface } from 'node:readline';
+import { fileURLToPath } from 'node:url';
 
 import puppeteer from 'puppeteer-core';
 import { Builder, By, Key } from 'selenium-webdriver';
@@ -42,7 +44,7 @@ const cannot = {
         mediaEmulation: 'the dark scheme is the GTK theme, given at launch',
         preload: "WebDriver cannot run a script before the page's own",
         requests: 'WebDriver does not report the requests a page makes',
-        narrow: "MiniBrowser's window does not go narrower than about 447 px of page",
+        narrow: "MiniBrowser's window does not go narrower than about 447 px of page: the bare view stands in",
         consoleErrors: "WebDriver does not report the console's errors: only the window's error events are watched",
     },
 };
@@ -549,6 +551,95 @@ async function webDriverPage(session, home, { width, height }) {
             }
         },
         links: () => session.findElements(By.css('a[download]')),
+    };
+}
+
+// The page in a bare WebKitGTK view (webkit_view.py, under Debian's own
+// python3, which has the GTK bindings), for what WebDriver cannot do in
+// WebKit: a window 320 px wide, and files picked through the chooser that a
+// click on the page's input opens. It gives the page's methods that such a
+// case uses: goto (only once), evaluate, waitFor, pick, screenshot, errors
+// and close.
+export async function bareWebKitView(url, { width, height }) {
+    const script = join(dirname(fileURLToPath(import.meta.url)), 'webkit_view.py');
+    const home = mkdtempSync(join(tmpdir(), 'cfgshow-webkit-view-'));
+    const view = spawn('/usr/bin/python3', [script, url, String(width), String(height)], {
+        stdio: ['pipe', 'pipe', 'inherit'],
+        env: { ...process.env, HOME: home, GTK_THEME: 'Adwaita' },
+    });
+    const answers = [];
+    const waiting = [];
+    createInterface({ input: view.stdout }).on('line', (line) => {
+        const message = JSON.parse(line);
+        if (waiting.length > 0) {
+            waiting.shift()(message);
+        } else {
+            answers.push(message);
+        }
+    });
+    // A view that ends owes every answer it has not given.
+    let ended;
+    view.once('exit', (code, signal) => {
+        ended = { error: `ended (${signal ?? code})` };
+        waiting.splice(0).forEach((resolve) => resolve(ended));
+    });
+    const next = () => new Promise((resolve) => {
+        if (answers.length > 0) {
+            resolve(answers.shift());
+        } else if (ended !== undefined) {
+            resolve(ended);
+        } else {
+            waiting.push(resolve);
+        }
+    });
+    const ask = async (request) => {
+        view.stdin.write(`${JSON.stringify(request)}\n`);
+        const message = await next();
+        if (message.error !== undefined) {
+            throw new Error(`webkit view: ${message.error}`);
+        }
+        return message.value;
+    };
+    const evaluate = (fn, ...args) => ask({ script: `(${fn}).apply(null, ${JSON.stringify(args)})` });
+    const loaded = await next();
+    if (loaded.error !== undefined) {
+        throw new Error(`webkit view: ${loaded.error}`);
+    }
+    await evaluate(watchPage);
+    return {
+        evaluate,
+        async waitFor(selector, timeout = 120000) {
+            const started = Date.now();
+            while (!await evaluate((s) => document.querySelector(s) !== null, selector)) {
+                if (Date.now() - started > timeout) {
+                    throw new Error(`waited ${timeout} ms for ${selector}`);
+                }
+                await pause(50);
+            }
+        },
+        // A click on the input opens the page's chooser, which the view
+        // answers with the files.
+        async pick(paths) {
+            await ask({ files: paths });
+            const box = await evaluate(() => {
+                const input = document.getElementById('files');
+                input.scrollIntoView({ block: 'nearest' });
+                return input.getBoundingClientRect().toJSON();
+            });
+            await ask({ click: [box.left + 10, box.top + box.height / 2] });
+        },
+        screenshot: (path) => ask({ snapshot: path }),
+        errors: () => evaluate(() => window.cfgshowTest?.errors ?? []),
+        async close() {
+            if (ended === undefined) {
+                view.stdin.end();
+                await new Promise((done) => {
+                    view.once('exit', done);
+                    setTimeout(() => view.kill(), 5000).unref();
+                });
+            }
+            rmSync(home, { recursive: true, force: true });
+        },
     };
 }
 
