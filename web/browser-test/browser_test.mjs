@@ -7,7 +7,7 @@ import { mkdirSync, rmSync, writeFileSync } from 'node:fs';
 import { basename, dirname, join } from 'node:path';
 
 import { assertNoErrors, browserCase, downloadAll, example, filesDir, longestTask, native, noteLongTasks, pageUrl, pick,
-    shownOrSkip, skipUnless } from './common.mjs';
+    shownFiles, skipUnless } from './common.mjs';
 import { bareWebKitView, can, engine, pause, why } from './engines.mjs';
 
 // The example, copies of it cut to 3,000 and to 100 bytes, a file of about
@@ -187,18 +187,23 @@ browserCase('saves each listing under the name its link states', async ({ t, pag
     const saved = await downloadAll(t, page);
     assert.equal(saved.length, named.length);
     for (const [index, file] of shown.entries()) {
-        assert.ok(saved[index].bytes.equals(native(join(folder, named[index]), work).listing),
-            `the download for ${JSON.stringify(named[index])}`);
+        const { listing } = native(join(folder, named[index]), work);
+        assert.ok(saved[index].bytes.equals(listing), `the download for ${JSON.stringify(named[index])}`);
         assert.ok(Buffer.byteLength(file.download) <= 200 && file.download.endsWith('.lst'), file.download);
-        assert.ok(!/[\p{Cc}\p{Cf}]/u.test(file.name), `the heading of ${JSON.stringify(named[index])} shows no unseen character`);
+        // The heading names the file as the program's listing does.
+        const listed = /^# (.*) is a revision/m.exec(listing.toString())[1];
+        assert.equal(file.name, listed, `the heading of ${JSON.stringify(named[index])}`);
     }
     const shownOf = (name) => shown[named.indexOf(name)];
-    assert.equal(shownOf('report\u202Eexe.sys').name, 'report\\xE2\\x80\\xAEexe.sys');
+    assert.equal(shownOf('report\u202Eexe.sys').name, 'REPORT\\xE2\\x80\\xAEEXE.SYS');
     assert.equal(shownOf('report\u202Eexe.sys').download, 'report_exe.sys.lst');
     assert.equal(shownOf('.hidden.sys').download, '_hidden.sys.lst');
     assert.equal(shownOf('CON').download, '_CON.lst');
-    assert.equal(shownOf('tab\there').name, 'tab\\there');
-    assert.equal(shownOf('L'.repeat(243)).download, `${'L'.repeat(196)}.lst`);
+    assert.equal(shownOf('tab\there').name, 'TAB\\tHERE');
+    // Cut to fit, the two names of L's would be one: the second is told apart.
+    assert.equal(shownOf('L'.repeat(239) + '.sys').download, `${'L'.repeat(196)}.lst`);
+    assert.equal(shownOf('L'.repeat(243)).download, `${'L'.repeat(192)} (2).lst`);
+    assert.equal(new Set(shown.map((file) => file.download)).size, shown.length, 'the names stated in one run are distinct');
     assert.equal(await page.evaluate(() => document.querySelector('section.file h2').firstElementChild.localName), 'bdi',
         'the name is isolated');
     await assertNoErrors(t, page);
@@ -248,7 +253,7 @@ browserCase.measured('stays responsive and within its memory on the dense files'
     assert.ok(answered < 200, `the page took ${answered} ms to answer while listing`);
     await page.waitFor('body[data-state="done"]');
     const peakMib = watched.stop();
-    const shown = await shownOrSkip(page);
+    const shown = await page.evaluate(shownFiles);
     assert.match(shown[0].outcome, /^Listed whole\./);
     if (engine === 'firefox' && firefoxAborted.test(shown[1].outcome)) {
         t.diagnostic('firefox: a file deleted after it was chosen is named "The operation was aborted.", ' +

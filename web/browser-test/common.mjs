@@ -76,11 +76,6 @@ export function browserCase(title, body, options = {}) {
 }
 browserCase.measured = (title, body, options) => browserCase(title, body, options);
 
-// The failure that WebKit shows for every file while the page reads the
-// files in its worker: a worker made from a blob URL of a file:// page
-// cannot read a Blob there.
-const webkitUnreadable = /the file changed or could not be opened after it was chosen/;
-
 // In the page: each file's section as it is shown.
 export function shownFiles() {
     return Array.from(document.querySelectorAll('section.file'), (section) => ({
@@ -108,18 +103,7 @@ export async function pick(page, paths, { drop = false, until = 'done' } = {}) {
     }
     await page.waitFor(`body[data-state="${until}"]`);
     const seconds = Number(await page.evaluate(() => document.body.dataset.seconds));
-    return { seconds, shown: await shownOrSkip(page) };
-}
-
-// Each file as shown once a run is done, or a skip where WebKit could read
-// none of them.
-export async function shownOrSkip(page) {
-    const shown = await page.evaluate(shownFiles);
-    if (engine === 'webkit' && shown.some(({ outcome }) => webkitUnreadable.test(outcome))) {
-        throw new Skip('webkit: the page reads each chosen file in its worker, made from a blob URL, where WebKit ' +
-            'cannot read a file chosen in a file:// page (NotReadableError); it passes once the page reads the files itself');
-    }
-    return shown;
+    return { seconds, shown: await page.evaluate(shownFiles) };
 }
 
 // What the native program writes for a file, run where the file is, by its
@@ -179,26 +163,9 @@ export function noteLongTasks(t, source) {
 }
 
 // No error event, unhandled rejection or (where the engine tells) console
-// error on the page. The view's ResizeObserver can still deliver a size
-// change late, which the engines report as an error event: that one is
-// noted beside the case until the view is mended, so that it stays seen
-// without failing every case.
-const resizeObserverLoop = /^error event: ResizeObserver loop completed with undelivered notifications/;
+// error on the page.
 export async function assertNoErrors(t, page) {
-    let errors = await page.errors();
-    if (errors.some((error) => resizeObserverLoop.test(error))) {
-        t.diagnostic(`${engine}: the view's ResizeObserver loop error fired (a fault of the view, noted, not failed)`);
-        errors = errors.filter((error) => !resizeObserverLoop.test(error));
-    }
-    // WebKit gives a file:// page's error events no message, so the
-    // ResizeObserver's cannot be told from others there.
-    const unsaid = /^error event: Script error\.$/;
-    if (engine === 'webkit' && errors.some((error) => unsaid.test(error))) {
-        t.diagnostic(`webkit: ${errors.filter((error) => unsaid.test(error)).length} error events without a message ` +
-            "(WebKit's for any error in a file:// page, the ResizeObserver loop's among them), noted, not failed");
-        errors = errors.filter((error) => !unsaid.test(error));
-    }
-    assert.deepEqual(errors, [], 'the page has no error');
+    assert.deepEqual(await page.errors(), [], 'the page has no error');
     if (engine === 'webkit') {
         t.diagnostic(why('consoleErrors'));
     }
