@@ -63,7 +63,13 @@ function shownLines() {
     const box = listing.getBoundingClientRect();
     const top = box.top + listing.clientTop;
     const bottom = top + listing.clientHeight;
-    const lineHeight = parseFloat(getComputedStyle(listing).lineHeight);
+    const lineHeight = (() => {
+        // The height a line takes, as laid out: an engine may round the
+        // computed line height (WebKitGTK lays out 18 px lines at 17).
+        const block = listing.querySelector('.block');
+        const rows = block.textContent.split('\n');
+        return block.getBoundingClientRect().height / (rows[rows.length - 1] === '' ? rows.length - 1 : rows.length);
+    })();
     const lines = [];
     for (const block of listing.querySelectorAll('.block')) {
         const blockTop = block.getBoundingClientRect().top;
@@ -93,7 +99,13 @@ function shownLines() {
 function scrollMapping() {
     const listings = document.querySelectorAll('.listing');
     const listing = listings[listings.length - 1];
-    const lineHeight = parseFloat(getComputedStyle(listing).lineHeight);
+    const lineHeight = (() => {
+        // The height a line takes, as laid out: an engine may round the
+        // computed line height (WebKitGTK lays out 18 px lines at 17).
+        const block = listing.querySelector('.block');
+        const rows = block.textContent.split('\n');
+        return block.getBoundingClientRect().height / (rows[rows.length - 1] === '' ? rows.length - 1 : rows.length);
+    })();
     const padding = parseFloat(getComputedStyle(listing.firstElementChild).paddingTop);
     return {
         scrollTop: listing.scrollTop,
@@ -154,6 +166,16 @@ async function walk({ t, browser, page, work }, path) {
     // What is on screen is the program's listing, line for line, and (once
     // moved) the line expected on top.
     async function check(what, firstLine) {
+        // A key's scroll may be animated (WebKitGTK's is): it has ended when
+        // the position holds for 100 ms.
+        const position = () => page.evaluate(() => {
+            const listings = document.querySelectorAll('.listing');
+            return listings[listings.length - 1].scrollTop;
+        });
+        for (let last = NaN, now = await position(), asked = Date.now(); now !== last && Date.now() - asked < 3000;) {
+            await pause(100);
+            [last, now] = [now, await position()];
+        }
         // The view draws what a scroll brings into view a frame or so later.
         let shown = await page.evaluate(shownLines);
         for (const asked = Date.now(); shown.lines.length < shown.pageLines && Date.now() - asked < 2000;) {
@@ -338,7 +360,8 @@ browserCase('selects, labels and reflows the view of the example', async ({ t, p
     const from = await page.evaluate(() => {
         const block = document.querySelector('.listing .block');
         const box = block.getBoundingClientRect();
-        const lineHeight = parseFloat(getComputedStyle(block).lineHeight);
+        const rows = block.textContent.split('\n');
+        const lineHeight = box.height / (rows[rows.length - 1] === '' ? rows.length - 1 : rows.length);
         return { x: box.left, y: box.top + lineHeight * 2.5, lineHeight };
     });
     await page.mouse.drag(from, { x: from.x, y: from.y + 3 * from.lineHeight }, 5);
