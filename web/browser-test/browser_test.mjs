@@ -227,7 +227,6 @@ browserCase('stops a run and lists the next choice', async ({ t, page, work }) =
 // taken to their end, the page answers, no task holds it up for over
 // 200 ms, and the page's process stays within twice the listing and
 // 400 MiB; a file deleted while the one before it is listed is named so.
-const firefoxAborted = /^Could not be read: The operation was aborted\./;
 browserCase.measured('stays responsive and within its memory on the dense files', async ({ t, browser, page, work }) => {
     const files = inputs(work);
     const denseListingSize = native(files.dense, work).listing.length;
@@ -255,12 +254,7 @@ browserCase.measured('stays responsive and within its memory on the dense files'
     const peakMib = watched.stop();
     const shown = await page.evaluate(shownFiles);
     assert.match(shown[0].outcome, /^Listed whole\./);
-    if (engine === 'firefox' && firefoxAborted.test(shown[1].outcome)) {
-        t.diagnostic('firefox: a file deleted after it was chosen is named "The operation was aborted.", ' +
-            'as Firefox words its failure, where the page should say it is no longer there (noted, not failed)');
-    } else {
-        assert.match(shown[1].outcome, /no longer there/);
-    }
+    assert.match(shown[1].outcome, /no longer there/);
     assert.equal(shown.length, 3);
     await page.focus('section.file .listing');
     await page.press('End');
