@@ -213,6 +213,14 @@ browserCase('stops a run and lists the next choice', async ({ t, page, work }) =
     const files = inputs(work);
     await pick(page, [files.dense, files.example], { until: null });
     await page.waitFor('#stop:not([hidden])');
+    // Stop is clicked once the status names the file, after which it stays
+    // where it is until the file is listed, which takes seconds.
+    for (const started = Date.now(); Date.now() - started < 5000; await pause(20)) {
+        const status = await page.evaluate(() => document.getElementById('status').textContent);
+        if (/\(1 of 2\)…$/.test(status)) {
+            break;
+        }
+    }
     await page.click('#stop');
     await page.waitFor('body[data-state="stopped"]');
     assert.equal(await page.evaluate(() => document.getElementById('status').textContent), 'Stopped: 0 of 2 files listed.');
