@@ -88,8 +88,12 @@ browserCase('changes what is shown with the code page, never what is downloaded'
     await pick(page, [files.example]);
     const listing = native(files.example, work).listing;
     await page.select('#code-page', 'windows-1252');
-    const in1252 = await page.evaluate(() => document.querySelector('section.file .listing').textContent);
-    assert.ok(in1252.includes('\u240d'));
+    // The view draws the listing anew a frame or so later.
+    let in1252 = '';
+    for (const asked = Date.now(); !in1252.includes('\u240d') && Date.now() - asked < 3000; await pause(50)) {
+        in1252 = await page.evaluate(() => document.querySelector('section.file .listing').textContent);
+    }
+    assert.ok(in1252.includes('\u240d'), 'the CR is shown as ␍ in Windows-1252');
     const [saved] = await downloadAll(t, page);
     assert.ok(saved.bytes.equals(listing), 'the code page leaves the download as it was');
     await assertNoErrors(t, page);

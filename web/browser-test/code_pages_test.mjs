@@ -8,6 +8,7 @@ import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
 import { assertNoErrors, browserCase, example, pick } from './common.mjs';
+import { pause } from './engines.mjs';
 import { pageCode } from './page_code.mjs';
 
 const code = await pageCode(['code_pages.js'], ['codePages', 'shownText']);
@@ -54,8 +55,13 @@ browserCase('shows an undefined byte and a bidirectional control in each code pa
     await pick(page, [file]);
     for (const [id, titleLine] of Object.entries(titleLines)) {
         await page.select('#code-page', id);
-        const text = await page.evaluate(() => document.querySelector('section.file .listing').textContent);
-        assert.ok(text.includes(`${titleLine} between UUCP and FidoNet\n`), `the title in ${id}: ${text.slice(0, 200)}`);
+        // The view draws the listing anew a frame or so later.
+        const title = `${titleLine} between UUCP and FidoNet\n`;
+        let text = '';
+        for (const asked = Date.now(); !text.includes(title) && Date.now() - asked < 3000; await pause(50)) {
+            text = await page.evaluate(() => document.querySelector('section.file .listing').textContent);
+        }
+        assert.ok(text.includes(title), `the title in ${id}: ${text.slice(0, 200)}`);
     }
     await page.screenshot(join(work, 'code-pages.png'));
     await assertNoErrors(t, page);
