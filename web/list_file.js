@@ -108,7 +108,20 @@ function listingGatherer() {
  * @returns {Listed}
  */
 export function listHeld(cfgshow, held, name) {
-    const listing = listingGatherer();
+    return listHeldInto(cfgshow, held, name, listingGatherer());
+}
+
+/**
+ * As listHeld, the listing given to `gatherer` block by block, and what its
+ * joined() makes of them given as the listing.
+ * @template T
+ * @param {any} cfgshow
+ * @param {Uint8Array} held
+ * @param {string} name
+ * @param {{ take(block: Uint8Array): void, joined(): T }} listing
+ * @returns {{ listing: T, diagnostics: Uint8Array, status: number }}
+ */
+export function listHeldInto(cfgshow, held, name, listing) {
     cfgshow.takeListing = listing.take;
     const nameAt = copyIn(cfgshow, new TextEncoder().encode(`${name}\0`));
     const bytesAt = copyIn(cfgshow, held);

@@ -6,18 +6,60 @@
 //                          { shownNames }
 //   { bytes, name }        the bytes of a file (an ArrayBuffer, handed over)
 //                          and its name: answered { listing, diagnostics,
-//                          status, index }, the listing and the diagnostics
-//                          (Uint8Arrays, whose buffers are handed over, not
-//                          copied), the exit status and, when there is a
-//                          listing, its index (listing_index.js), whose
-//                          blockStarts is handed over too
+//                          status, index }, the listing (a Blob) and the
+//                          diagnostics (a Uint8Array, whose buffer is handed
+//                          over, not copied), the exit status and, when
+//                          there is a listing, its index (listing_index.js),
+//                          whose blockStarts is handed over too
 //
 // or { failure, message }, where `failure` says what failed: 'module', the
 // lister could not be loaded; 'lister', it failed on the file; 'answer', the
 // answer could not be sent.
 
-import { freshCfgshow, listHeld, shownNames } from './list_file.js';
-import { indexListing } from './listing_index.js';
+import { freshCfgshow, listHeldInto, shownNames } from './list_file.js';
+import { indexer } from './listing_index.js';
+
+// Gathers a listing into a Blob, which the page keeps, shows and downloads,
+// a part of 16 MiB at a time, and indexes each part as it comes: a part is
+// let go once in the Blob, so that the listing is held once, as the Blob,
+// and no task of the page copies it.
+function blobGatherer() {
+    const partSize = 2 ** 24;
+    const index = indexer();
+    /** @type {Blob[]} */
+    const parts = [];
+    let part = new Uint8Array(partSize);
+    let used = 0;
+    function flush() {
+        const filled = part.subarray(0, used);
+        index.scan(filled);
+        parts.push(new Blob([filled]));
+        used = 0;
+    }
+    return {
+        /** @param {Uint8Array} block */
+        take(block) {
+            for (let at = 0; at < block.length;) {
+                const count = Math.min(block.length - at, partSize - used);
+                part.set(block.subarray(at, at + count), used);
+                used += count;
+                at += count;
+                if (used === partSize) {
+                    flush();
+                }
+            }
+        },
+        joined() {
+            if (used > 0) {
+                flush();
+            }
+            part = new Uint8Array(0);
+            index.end();
+            const listing = new Blob(parts, { type: 'application/octet-stream' });
+            return { listing, index: listing.size > 0 ? index.whole() : undefined };
+        },
+    };
+}
 
 /** @param {any} error */
 const messageOf = (error) => String(error?.message ?? error);
@@ -37,17 +79,13 @@ async function answerTo({ names, bytes, name }) {
         if (names !== undefined) {
             return { answer: { shownNames: shownNames(cfgshow, names) }, buffers: [] };
         }
-        let held = new Uint8Array(/** @type {ArrayBuffer} */ (bytes));
-        const listed = listHeld(cfgshow, held, name ?? '');
-        // The instance and the file's bytes go before the index is made.
-        cfgshow = undefined;
-        held = new Uint8Array(0);
-        const index = listed.listing.length > 0 ? indexListing(listed.listing) : undefined;
-        const buffers = [listed.listing.buffer, listed.diagnostics.buffer];
-        if (index !== undefined) {
-            buffers.push(index.blockStarts.buffer);
+        const held = new Uint8Array(/** @type {ArrayBuffer} */ (bytes));
+        const { listing, diagnostics, status } = listHeldInto(cfgshow, held, name ?? '', blobGatherer());
+        const buffers = [diagnostics.buffer];
+        if (listing.index !== undefined) {
+            buffers.push(listing.index.blockStarts.buffer);
         }
-        return { answer: { ...listed, index }, buffers };
+        return { answer: { listing: listing.listing, index: listing.index, diagnostics, status }, buffers };
     } catch (error) {
         return { answer: { failure: 'lister', message: messageOf(error) }, buffers: [] };
     }

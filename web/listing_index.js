@@ -22,11 +22,12 @@ const newline = 10;
  */
 
 /**
- * Goes through the listing from its start, a slice at a time; whole() gives
- * the index once `done`.
- * @param {Uint8Array} bytes
+ * Goes through a listing of `length` bytes from its start, given a slice at
+ * a time, each the bytes that follow the last; whole() gives the index once
+ * `done`. A listing whose length is not known is done once end() says so.
+ * @param {number} [length]
  */
-export function indexer(bytes) {
+export function indexer(length = Infinity) {
     let blockStarts = new Uint32Array(1024);
     let blocks = 1; // blockStarts[0] = 0, the first line's start
     let lineCount = 0;
@@ -35,7 +36,7 @@ export function indexer(bytes) {
     let longestStart = 0;
     let scanned = 0;
     const state = {
-        done: bytes.length === 0,
+        done: length === 0,
         // Lines known so far, all complete but perhaps the last.
         lines: () => lineCount,
         blockStarts: () => blockStarts,
@@ -44,20 +45,20 @@ export function indexer(bytes) {
         longestLine: () => longestLine,
         longestStart: () => longestStart,
         /**
-         * Scans up to `budget` more bytes.
-         * @param {number} budget
+         * Scans the next bytes of the listing.
+         * @param {Uint8Array} slice
          */
-        scan(budget) {
-            const end = Math.min(bytes.length, scanned + budget);
-            for (let at = scanned; at < end; at += 1) {
-                if (bytes[at] === newline) {
+        scan(slice) {
+            for (let within = 0; within < slice.length; within += 1) {
+                if (slice[within] === newline) {
+                    const at = scanned + within;
                     lineCount += 1;
                     if (at + 1 - lineStart > longestLine) {
                         longestLine = at + 1 - lineStart;
                         longestStart = lineStart;
                     }
                     lineStart = at + 1;
-                    if (lineCount % linesPerBlock === 0 && lineStart < bytes.length) {
+                    if (lineCount % linesPerBlock === 0 && lineStart < length) {
                         if (blocks === blockStarts.length) {
                             const grown = new Uint32Array(blocks * 2);
                             grown.set(blockStarts);
@@ -68,18 +69,30 @@ export function indexer(bytes) {
                     }
                 }
             }
-            scanned = end;
-            if (scanned === bytes.length && !state.done) {
-                // A last line without a newline is a line too.
-                if (lineStart < bytes.length) {
-                    lineCount += 1;
-                    if (bytes.length - lineStart > longestLine) {
-                        longestLine = bytes.length - lineStart;
-                        longestStart = lineStart;
-                    }
-                }
-                state.done = true;
+            scanned += slice.length;
+            if (scanned === length) {
+                state.end();
             }
+        },
+        // The listing ends where it is scanned to.
+        end() {
+            if (state.done) {
+                return;
+            }
+            length = scanned;
+            // No block begins at its end.
+            if (blocks > 1 && blockStarts[blocks - 1] === length) {
+                blocks -= 1;
+            }
+            // A last line without a newline is a line too.
+            if (lineStart < length) {
+                lineCount += 1;
+                if (length - lineStart > longestLine) {
+                    longestLine = length - lineStart;
+                    longestStart = lineStart;
+                }
+            }
+            state.done = true;
         },
         /** @returns {ListingIndex} */
         whole: () => ({ lineCount, longestLine, longestStart, blockStarts: blockStarts.slice(0, blocks) }),
@@ -92,7 +105,7 @@ export function indexer(bytes) {
  * @returns {ListingIndex}
  */
 export function indexListing(bytes) {
-    const scan = indexer(bytes);
-    scan.scan(bytes.length);
+    const scan = indexer(bytes.length);
+    scan.scan(bytes);
     return scan.whole();
 }

@@ -1,18 +1,23 @@
 // The view of one listing on the page.
 //
-//   createListingView(bytes, { label, codePage, index })
+//   createListingView(listing, { label, codePage, index })
 //       -> { element, setCodePage(codePage), destroy() }
 //
-// `bytes` is the listing (a Uint8Array), kept as it is; `label` names the
-// view for screen readers; `codePage` is an id of codePages (code_pages.js),
-// whose shownText decodes what is shown. `element` is put on the page by the
-// caller; destroy() lets go of everything the view holds. The element's
+// `listing` is a Blob, or the bytes themselves (a Uint8Array), kept as they
+// are; the view reads from it only what it lays out or copies, as it needs
+// it, so that the page holds a listing once, as the Blob its download links
+// to. `label` names the view for screen readers; `codePage` is an id of
+// codePages (code_pages.js), whose shownText decodes what is shown.
+// `element` is put on the page by the caller; destroy() lets go of
+// everything the view holds. The element's
 // data-lines is the number of lines known, and its data-state 'indexing'
 // until they all are, then 'shown'.
 //
 // `index` is the listing's index (indexListing of listing_index.js), whose
 // longestStart the view takes for the widest line; without it,
-// createListingView indexes the listing itself, a slice at a time.
+// createListingView indexes the listing itself, a slice at a time. A block
+// is laid out once its bytes are read, and only the blocks laid out hold
+// any.
 //
 // A listing may have tens of millions of lines, and a line millions of
 // characters, more than the tallest or widest element a browser lays out, so
@@ -31,6 +36,9 @@
 // outlives the blocks it began in, is drawn again on the blocks laid out
 // whenever they change, and copy puts its whole text on the clipboard, up to
 // copyLimit code units; the browser's find reaches only the lines laid out.
+// Copy must give its text at once, and the listing is read only in time:
+// the selection's text is read whenever the selection changes, and a copy
+// made before it is in puts nothing on the clipboard and says so.
 // A view farther than a screen from the screen lays out nothing at all.
 
 import { shownText } from './code_pages.js';
@@ -59,30 +67,57 @@ export const { createListingView } = (() => {
     // text in memory.
     const copyLimit = 32 << 20;
 
-    // Runs `step` in tasks of its own until it returns false; a message to
-    // oneself is the quickest way to yield to the page between them.
-    function inSlices(step) {
-        const channel = new MessageChannel();
-        channel.port1.onmessage = () => {
-            if (step()) {
+    // A task of its own: a message to oneself is the quickest way to yield
+    // to the page, where bytes already in memory are read in no time.
+    const nextTask = () =>
+        /** @type {Promise<void>} */ (
+            new Promise((done) => {
+                const channel = new MessageChannel();
+                channel.port1.onmessage = () => {
+                    channel.port1.close();
+                    done();
+                };
                 channel.port2.postMessage(null);
-            } else {
-                channel.port1.close();
-            }
-        };
-        channel.port2.postMessage(null);
-        return () => channel.port1.close();
-    }
+            })
+        );
 
     // A character of UTF-8 is laid out, selected and copied whole: an offset
     // within a line that falls inside one is moved on to the next byte that
     // begins a character, from which the rest of the line decodes as it
-    // does within the line.
-    function onCharacter(bytes, at, end, codePage) {
-        while (codePage === 'utf-8' && at < end && (bytes[at] & 0xc0) === 0x80) {
+    // does within the line. `bytes` are those of the listing from `base`.
+    function onCharacter(bytes, base, at, end, codePage) {
+        while (codePage === 'utf-8' && at < end && (bytes[at - base] & 0xc0) === 0x80) {
             at += 1;
         }
         return at;
+    }
+
+    // The text of bytes read for copy, or undefined if it is longer than
+    // copyLimit, decoded a megabyte of whole lines a task. A byte shows as
+    // one code unit at least, in UTF-8 as a third of one, so that a
+    // selection of more bytes is known to be too long unread.
+    const tooLong = (bytes, codePage) => bytes > copyLimit * (codePage === 'utf-8' ? 3 : 1);
+    async function decoded(bytes, codePage) {
+        const parts = [];
+        let length = 0;
+        for (let at = 0; at < bytes.length;) {
+            let next = Math.min(bytes.length, at + (1 << 20));
+            if (next < bytes.length) {
+                const end = bytes.indexOf(newline, next);
+                next = end < 0 ? bytes.length : end + 1;
+            }
+            const part = shownText(bytes.subarray(at, next), codePage);
+            length += part.length;
+            if (length > copyLimit) {
+                return undefined;
+            }
+            parts.push(part);
+            at = next;
+            if (at < bytes.length) {
+                await nextTask();
+            }
+        }
+        return parts.join('');
     }
 
     // The page's selection, which a page has while it has a document.
@@ -190,7 +225,7 @@ export const { createListingView } = (() => {
     // awake takes its height.
     let lastMeasured;
 
-    function listingView(bytes, { label, codePage, index }) {
+    function listingView(listing, { label, codePage, index }) {
         listenOnce();
         const element = document.createElement('div');
         element.className = 'listing';
@@ -207,8 +242,29 @@ export const { createListingView } = (() => {
         probe.setAttribute('aria-hidden', 'true');
         const probeLine = document.createElement('div');
         probe.append(probeLine);
-        // Says why copy put nothing on the clipboard.
+        // Says why copy put nothing on the clipboard, or that the listing
+        // could not be read back.
         let note;
+        function showNote(text) {
+            note?.remove();
+            note = document.createElement('p');
+            note.className = 'listing-note';
+            note.setAttribute('role', 'status');
+            note.textContent = text;
+            element.after(note);
+        }
+        const unreadable = (error) =>
+            showNote(`The listing could not be read back to be shown: ${String(error?.message ?? error)}`);
+
+        // Bytes [from, to) of the listing, read.
+        let source = listing;
+        let total = source instanceof Blob ? source.size : source.length;
+        async function read(from, to) {
+            const held = source;
+            return held instanceof Blob
+                ? new Uint8Array(await held.slice(from, to).arrayBuffer())
+                : held.subarray(from, to);
+        }
 
         // What is known of the lines, while the view indexes them or once
         // given.
@@ -221,7 +277,7 @@ export const { createListingView } = (() => {
                   longestLine: () => index.longestLine,
                   longestStart: () => index.longestStart ?? 0,
               }
-            : indexer(bytes);
+            : indexer(total);
         let shownCodePage = codePage;
         // Measured once the element is on the page.
         let lineHeight = 0;
@@ -234,12 +290,18 @@ export const { createListingView } = (() => {
         // line: the view goes sideways by the lines' bytes.
         let widest = 0;
         let perByte = 1;
-        let widestKnown = -1;
+        let widestKnown;
+        let widestRead;
         // The blocks laid out, by number, each { element, lines: the offsets
-        // of its lines and of its end, slices: where each line's bytes laid
-        // out begin, texts: where each line's text begins in the block's };
-        // and the bytes of each line they hold, [firstByte, lastByte).
+        // of its lines and of its end, ends: where each line ends before its
+        // newline, rows: each line's bytes laid out { from, to, bytes },
+        // range and codePage: what they were read and laid out for (the
+        // bytes of each line, the code page), texts: where each line's
+        // text begins in the block's }; the blocks being read, each by what
+        // it is read for; and the bytes of each line to lay out,
+        // [firstByte, lastByte).
         const shownBlocks = new Map();
+        const reading = new Map();
         let firstByte = 0;
         let lastByte = Infinity;
 
@@ -287,86 +349,131 @@ export const { createListingView } = (() => {
             if (block + 1 < lines.blocks()) {
                 return lines.blockStarts()[block + 1];
             }
-            return lines.done ? bytes.length : undefined;
+            return lines.done ? total : undefined;
         }
 
-        // The end of the line that begins at `start`, before its newline.
-        function lineEnd(start) {
-            const end = bytes.indexOf(newline, start);
-            return end < 0 ? bytes.length : end;
-        }
-
-        // The offset of line `line`, or the listing's length for the line
-        // after the last.
-        function lineStart(line) {
-            if (line >= lineCount()) {
-                return bytes.length;
-            }
-            let start = lines.blockStarts()[Math.floor(line / linesPerBlock)];
-            for (let skip = line % linesPerBlock; skip > 0; skip -= 1) {
-                start = lineEnd(start) + 1;
-            }
-            return start;
-        }
-
+        // The widest line is read once for each code page, and again when
+        // indexing finds a longer line; until it is first known nothing is
+        // laid out, and the width last known stays meanwhile. Whether it is
+        // known, after starting to read it if it is not.
         function findWidest() {
-            if (widestKnown === lines.longestStart() + lines.longestLine() || lines.longestLine() === 0) {
-                return;
+            if (lines.longestLine() === 0) {
+                return true;
             }
-            widestKnown = lines.longestStart() + lines.longestLine();
-            const start = lines.longestStart();
-            const end = lineEnd(start);
-            widest = shownText(bytes.subarray(start, end), shownCodePage).length;
-            perByte = end > start ? widest / (end - start) : 1;
+            const wanted = `${lines.longestStart()} ${lines.longestLine()} ${shownCodePage}`;
+            if (widestKnown !== wanted && widestRead !== wanted) {
+                widestRead = wanted;
+                const start = lines.longestStart();
+                const codePageRead = shownCodePage;
+                read(start, start + lines.longestLine()).then((bytes) => {
+                    if (widestRead !== wanted) {
+                        return;
+                    }
+                    const end =
+                        bytes.length > 0 && bytes[bytes.length - 1] === newline ? bytes.length - 1 : bytes.length;
+                    widest = shownText(bytes.subarray(0, end), codePageRead).length;
+                    perByte = end > 0 ? widest / end : 1;
+                    widestKnown = wanted;
+                    widestRead = undefined;
+                    render();
+                }, unreadable);
+            }
+            return widestKnown !== undefined;
         }
 
-        // The number of code units that bytes [start, at) show as; and the
-        // last offset in [start, end] that ends a character, up to which the
-        // bytes from `start` show as at most `units` code units.
-        const unitsBetween = (start, at) => shownText(bytes.subarray(start, at), shownCodePage).length;
-        function byteAtUnits(start, end, units) {
-            let low = start;
-            let high = end;
+        // The number of code units that the bytes of a line laid out show as
+        // up to `at`; and the last offset in it that ends a character, up to
+        // which its bytes show as at most `units` code units.
+        const unitsBetween = ({ from, bytes }, at) => shownText(bytes.subarray(0, at - from), shownCodePage).length;
+        function byteAtUnits(row, units) {
+            const { from, to, bytes } = row;
+            let low = from;
+            let high = to;
             while (low < high) {
                 const middle = Math.ceil((low + high) / 2);
-                if (unitsBetween(start, onCharacter(bytes, middle, end, shownCodePage)) <= units) {
+                if (unitsBetween(row, onCharacter(bytes, from, middle, to, shownCodePage)) <= units) {
                     low = middle;
                 } else {
                     high = middle - 1;
                 }
             }
-            return onCharacter(bytes, low, end, shownCodePage);
+            return onCharacter(bytes, from, low, to, shownCodePage);
         }
 
-        // The text of a block, of the bytes of its lines laid out, and where
-        // each line's text begins in it.
-        function fill(block, shown) {
-            if (shown.lines === undefined) {
-                const first = lines.blockStarts()[block];
-                const end = blockEnd(block);
-                const starts = [first];
-                for (
-                    let at = bytes.indexOf(newline, first);
-                    at >= 0 && at + 1 < end;
-                    at = bytes.indexOf(newline, at + 1)
-                ) {
-                    starts.push(at + 1);
+        // Where the lines of bytes [first, end) of the listing begin, the end
+        // last, and where each ends before its newline; `bytes` are those
+        // bytes, or the lines are read a slice at a time.
+        async function linesOf(first, end, bytes) {
+            const starts = [first];
+            const ends = [];
+            for (let at = first; at < end; at += sliceBytes) {
+                const slice = bytes === undefined ? await read(at, Math.min(end, at + sliceBytes)) : bytes;
+                for (let found = slice.indexOf(newline); found >= 0; found = slice.indexOf(newline, found + 1)) {
+                    ends.push(at + found);
+                    if (at + found + 1 < end) {
+                        starts.push(at + found + 1);
+                    }
                 }
-                starts.push(end);
-                shown.lines = starts;
+                if (bytes !== undefined) {
+                    break;
+                }
             }
+            if (ends.length < starts.length) {
+                ends.push(end);
+            }
+            starts.push(end);
+            return { lines: starts, ends };
+        }
+
+        // Reads what a block lays out of its lines: the whole block, or of
+        // each line the bytes [from, to) from its start, and where its lines
+        // begin and end unless they are known.
+        async function readBlock(block, range, known) {
+            const [from, to] = range;
+            const first = lines.blockStarts()[block];
+            const end = /** @type {number} */ (blockEnd(block));
+            if (to === Infinity) {
+                const bytes = await read(first, end);
+                const found = await linesOf(first, end, bytes);
+                const rows = found.lines.slice(0, -1).map((start, row) => ({
+                    from: start,
+                    to: found.ends[row],
+                    bytes: bytes.subarray(start - first, found.ends[row] - first),
+                }));
+                return { ...found, rows, whole: bytes };
+            }
+            const found = known ?? (await linesOf(first, end));
+            const codePageRead = shownCodePage;
+            const rows = await Promise.all(
+                found.ends.map(async (lineEnd, row) => {
+                    const start = found.lines[row];
+                    const begin = Math.min(lineEnd, start + from);
+                    const stop = Math.min(lineEnd, start + to);
+                    // A character cut at either end is taken whole, from the
+                    // bytes read past it.
+                    const past = Math.min(lineEnd, stop + 3);
+                    const bytes = await read(begin, past);
+                    const rowFrom = onCharacter(bytes, begin, begin, past, codePageRead);
+                    const rowTo = onCharacter(bytes, begin, stop, past, codePageRead);
+                    return { from: rowFrom, to: rowTo, bytes: bytes.subarray(rowFrom - begin, rowTo - begin) };
+                }),
+            );
+            return { ...found, rows, whole: undefined };
+        }
+
+        // The text of a block, of the bytes of its lines read, and where
+        // each line's text begins in it.
+        function fill(shown) {
             const starts = shown.lines;
             const count = starts.length - 1;
             let text;
             const texts = new Array(count + 1);
-            const slices = new Array(count);
-            if (lastByte === Infinity) {
-                text = shownText(bytes.subarray(starts[0], starts[count]), shownCodePage);
+            if (shown.whole !== undefined) {
+                text = shownText(shown.whole, shownCodePage);
                 // Where each line's text begins.
                 let at = 0;
                 for (let row = 0; row < count; row += 1) {
                     texts[row] = at;
-                    slices[row] = starts[row];
                     const end = text.indexOf('\n', at);
                     at = end < 0 ? text.length : end + 1;
                 }
@@ -378,11 +485,8 @@ export const { createListingView } = (() => {
                 let at = 0;
                 shown.bytes = 0;
                 for (let row = 0; row < count; row += 1) {
-                    const end = lineEnd(starts[row]);
-                    const from = onCharacter(bytes, Math.min(end, starts[row] + firstByte), end, shownCodePage);
-                    const to = onCharacter(bytes, Math.min(end, starts[row] + lastByte), end, shownCodePage);
-                    const part = shownText(bytes.subarray(from, to), shownCodePage);
-                    slices[row] = from;
+                    const { from, to, bytes } = shown.rows[row];
+                    const part = shownText(bytes, shownCodePage);
                     texts[row] = at;
                     parts.push(part);
                     at += part.length + 1;
@@ -392,9 +496,60 @@ export const { createListingView } = (() => {
                 text = parts.join('\n') + '\n';
             }
             shown.texts = texts;
-            shown.slices = slices;
             shown.element.textContent = text;
             shown.scale = undefined;
+        }
+
+        // Reads a block for the bytes of its lines wanted now, unless it is
+        // read for them already, and lays it out once read, if it is still
+        // wanted then; a block laid out stays as it is until then.
+        function request(block) {
+            const range = [firstByte, lastByte];
+            const shown = shownBlocks.get(block);
+            if (
+                shown !== undefined &&
+                shown.codePage === shownCodePage &&
+                shown.range[0] === range[0] &&
+                shown.range[1] === range[1]
+            ) {
+                reading.delete(block);
+                return;
+            }
+            const going = reading.get(block);
+            if (going !== undefined && going.range[0] === range[0] && going.range[1] === range[1]) {
+                return;
+            }
+            const token = { range, codePage: shownCodePage };
+            reading.set(block, token);
+            readBlock(block, range, shown && { lines: shown.lines, ends: shown.ends }).then((got) => {
+                if (reading.get(block) !== token) {
+                    return;
+                }
+                reading.delete(block);
+                let laidOut = shownBlocks.get(block);
+                if (laidOut === undefined) {
+                    laidOut = { element: document.createElement('div') };
+                    laidOut.element.className = 'block';
+                    laidOut.element.dataset.line = String(block * linesPerBlock);
+                    // Before the first block after it, so that the blocks
+                    // stand in the listing's order.
+                    let next = null;
+                    for (const [other, { element: placed }] of shownBlocks) {
+                        if (other > block && (next === null || Number(next.dataset.line) > other * linesPerBlock)) {
+                            next = placed;
+                        }
+                    }
+                    spacer.insertBefore(laidOut.element, next);
+                    shownBlocks.set(block, laidOut);
+                }
+                Object.assign(laidOut, got, token);
+                // Measured (leftOf) at the start of the spacer, not where its
+                // last bytes stood, which may lie past the coordinates an
+                // engine lays out.
+                laidOut.element.style.left = '0';
+                fill(laidOut);
+                render(true);
+            }, unreadable);
         }
 
         // The bytes of each line to lay out for what is shown.
@@ -418,9 +573,9 @@ export const { createListingView } = (() => {
         // the view is across the listing lies where it should, which puts
         // the lines' starts at the start and their ends at the end.
         function leftOf(shown) {
-            const begins = firstByte * perByte * advance;
+            const begins = shown.range[0] * perByte * advance;
             const at = across.anchor - across.offset + leftPadding + begins;
-            if (lastByte === Infinity || shown.bytes === 0) {
+            if (shown.range[1] === Infinity || shown.bytes === 0) {
                 return at;
             }
             shown.scale ??= shown.element.getBoundingClientRect().width / (shown.bytes * perByte * advance) || 1;
@@ -431,16 +586,15 @@ export const { createListingView } = (() => {
 
         // The spacer is as large as the listing, or as the largest allowed.
         function size() {
-            findWidest();
             spacer.style.height = `${down.spacer()}px`;
             spacer.style.minWidth = `${across.spacer()}px`;
         }
 
         // Lays out the blocks from a screen above what is shown to a screen
         // below it, and only those, in the bytes of their lines near what is
-        // shown.
-        function render() {
-            if (lineHeight === 0 || !awake || !element.isConnected) {
+        // shown, as they are read; `changed` if a block was laid out since.
+        function render(changed = false) {
+            if (lineHeight === 0 || !awake || !element.isConnected || !findWidest()) {
                 return;
             }
             size();
@@ -455,18 +609,7 @@ export const { createListingView } = (() => {
                 blockCount() - 1,
                 Math.floor((down.offset - padding + element.clientHeight + screen) / lineHeight / linesPerBlock),
             );
-            let changed = false;
-            const [from, to] = bytesWanted();
-            if (from !== firstByte || to !== lastByte) {
-                firstByte = from;
-                lastByte = to;
-                for (const [block, shown] of shownBlocks) {
-                    if (block >= first && block <= last) {
-                        fill(block, shown);
-                    }
-                }
-                changed = true;
-            }
+            [firstByte, lastByte] = bytesWanted();
             for (const [block, shown] of shownBlocks) {
                 if (block < first || block > last) {
                     shown.element.remove();
@@ -474,28 +617,20 @@ export const { createListingView } = (() => {
                     changed = true;
                 }
             }
+            for (const block of reading.keys()) {
+                if (block < first || block > last) {
+                    reading.delete(block);
+                }
+            }
             for (let block = first; block <= last; block += 1) {
-                let shown = shownBlocks.get(block);
+                if (blockEnd(block) === undefined) {
+                    // Not all of its lines are known yet.
+                    break;
+                }
+                request(block);
+                const shown = shownBlocks.get(block);
                 if (shown === undefined) {
-                    if (blockEnd(block) === undefined) {
-                        // Not all of its lines are known yet.
-                        break;
-                    }
-                    shown = { element: document.createElement('div') };
-                    shown.element.className = 'block';
-                    shown.element.dataset.line = String(block * linesPerBlock);
-                    fill(block, shown);
-                    // Before the first block after it, so that the blocks
-                    // stand in the listing's order.
-                    let next = null;
-                    for (const [other, { element: placed }] of shownBlocks) {
-                        if (other > block && (next === null || Number(next.dataset.line) > other * linesPerBlock)) {
-                            next = placed;
-                        }
-                    }
-                    spacer.insertBefore(shown.element, next);
-                    shownBlocks.set(block, shown);
-                    changed = true;
+                    continue;
                 }
                 shown.element.style.top = `${down.anchor - down.offset + padding + block * linesPerBlock * lineHeight}px`;
                 shown.element.style.left = `${leftOf(shown)}px`;
@@ -617,9 +752,9 @@ export const { createListingView } = (() => {
             { passive: false },
         );
 
-        // The selection, as { anchor, focus }, each { line, at }, `at` the
-        // offset of a byte in the line; the line after the last stands for
-        // the listing's end. `drawn` is where the view last put the
+        // The selection, as { anchor, focus }, each { line, at, byte }, `at`
+        // the offset of a byte in the line and `byte` its offset in the
+        // listing; the line after the last stands for the listing's end. `drawn` is where the view last put the
         // browser's selection, in the same terms: an end of the browser's
         // selection still there is the held end, which may lie beyond what
         // is laid out.
@@ -639,6 +774,11 @@ export const { createListingView } = (() => {
             }
             const shown = shownBlocks.get(block);
             if (shown === undefined) {
+                // Not laid out, or not yet read: the start of the next laid out.
+                const next = ordered.find((other) => other > block);
+                if (next !== undefined) {
+                    return { node: shownBlocks.get(next).element.firstChild, offset: 0 };
+                }
                 const lastText = shownBlocks.get(ordered[ordered.length - 1]).element.firstChild;
                 return { node: lastText, offset: lastText.length };
             }
@@ -646,9 +786,8 @@ export const { createListingView } = (() => {
             const begins = shown.texts[row];
             const length = shown.texts[row + 1] - begins - 1;
             const byte = shown.lines[row] + at;
-            const slice = shown.slices[row];
-            const units =
-                byte <= slice ? 0 : unitsBetween(slice, Math.min(byte, lineEnd(slice), shown.lines[row] + lastByte));
+            const laidOut = shown.rows[row];
+            const units = byte <= laidOut.from ? 0 : unitsBetween(laidOut, Math.min(byte, laidOut.to));
             return { node: shown.element.firstChild, offset: begins + Math.min(units, length) };
         }
         function positionOf(node, offset) {
@@ -675,14 +814,12 @@ export const { createListingView } = (() => {
                 row += 1;
             }
             if (row === shown.texts.length - 2 && at >= shown.texts[row + 1]) {
-                return { line: block * linesPerBlock + row + 1, at: 0 };
+                return { line: block * linesPerBlock + row + 1, at: 0, byte: shown.lines[row + 1] };
             }
-            const slice = shown.slices[row];
-            const byte = byteAtUnits(slice, lineEnd(slice), at - shown.texts[row]);
-            return { line: block * linesPerBlock + row, at: byte - shown.lines[row] };
+            const byte = byteAtUnits(shown.rows[row], at - shown.texts[row]);
+            return { line: block * linesPerBlock + row, at: byte - shown.lines[row], byte };
         }
         const same = (a, b) => a !== undefined && b !== undefined && a.line === b.line && a.at === b.at;
-        const before = (a, b) => a.line < b.line || (a.line === b.line && a.at < b.at);
 
         function drawSelection() {
             const ends = [pointOf(selection.anchor), pointOf(selection.focus)];
@@ -705,9 +842,10 @@ export const { createListingView } = (() => {
         }
 
         function selectAll() {
-            selection = { anchor: { line: 0, at: 0 }, focus: { line: lineCount(), at: 0 } };
+            selection = { anchor: { line: 0, at: 0, byte: 0 }, focus: { line: lineCount(), at: 0, byte: total } };
             selecting.add(view);
             drawSelection();
+            readSelection();
         }
 
         // The browser's selection moved: an end of it that is not where the
@@ -723,6 +861,7 @@ export const { createListingView } = (() => {
                 selection = undefined;
                 drawn = undefined;
                 selecting.delete(view);
+                readSelection();
                 return;
             }
             const held = selection ?? { anchor, focus };
@@ -732,62 +871,73 @@ export const { createListingView } = (() => {
             };
             drawn = { anchor, focus };
             selecting.add(view);
+            readSelection();
         }
 
-        // The offset in the listing of a position.
-        function byteOf({ line, at }) {
-            const start = lineStart(line);
-            return line < lineCount() ? Math.min(start + at, lineEnd(start)) : start;
-        }
-
-        // The text of the listing between two offsets, as shown, whole lines
-        // at a time, or undefined if it would be longer than copyLimit.
-        function textBetween(from, to) {
-            if ((to - from) / 4 > copyLimit) {
-                return undefined;
-            }
-            const parts = [];
-            let length = 0;
-            for (let at = from; at < to;) {
-                let next = Math.min(to, at + (1 << 20));
-                if (next < to) {
-                    next = Math.min(to, lineEnd(next) + 1);
-                }
-                const part = shownText(bytes.subarray(at, next), shownCodePage);
-                length += part.length;
-                if (length > copyLimit) {
-                    return undefined;
-                }
-                parts.push(part);
-                at = next;
-            }
-            return parts.join('');
-        }
-
+        // The text of the selection, as it is read for copy: { from, to,
+        // codePage, ready, text }, text undefined if longer than copyLimit.
+        // One read goes on at a time, and then reads the selection as it is
+        // by its end, if it moved meanwhile.
+        let selected;
+        let readingSelected = false;
         const number = new Intl.NumberFormat('en');
+        const waitingText =
+            'Nothing was copied: the selection is still being read from the listing. Copy it again in a moment.';
+        async function readSelected() {
+            readingSelected = true;
+            try {
+                while (selected !== undefined && !selected.ready) {
+                    const wanted = selected;
+                    const text = tooLong(wanted.to - wanted.from, wanted.codePage)
+                        ? undefined
+                        : await decoded(await read(wanted.from, wanted.to), wanted.codePage);
+                    if (selected === wanted) {
+                        selected.text = text;
+                        selected.ready = true;
+                        if (note?.textContent === waitingText) {
+                            note.textContent = 'The selection is read: copy it again to put it on the clipboard.';
+                        }
+                    }
+                }
+            } catch (error) {
+                unreadable(error);
+            } finally {
+                readingSelected = false;
+            }
+        }
+        function readSelection() {
+            if (selection === undefined) {
+                selected = undefined;
+                return;
+            }
+            const [from, to] = [selection.anchor.byte, selection.focus.byte].sort((a, b) => a - b);
+            if (selected?.from === from && selected.to === to && selected.codePage === shownCodePage) {
+                return;
+            }
+            selected = { from, to, codePage: shownCodePage, ready: false, text: undefined };
+            if (!readingSelected) {
+                readSelected();
+            }
+        }
+
         function copy(event) {
             selectionMoved();
             if (selection === undefined || event.clipboardData === null) {
                 return;
             }
-            const [start, end] = before(selection.focus, selection.anchor)
-                ? [selection.focus, selection.anchor]
-                : [selection.anchor, selection.focus];
-            const text = textBetween(byteOf(start), byteOf(end));
             event.preventDefault();
             note?.remove();
             note = undefined;
-            if (text === undefined) {
-                note = document.createElement('p');
-                note.className = 'listing-note';
-                note.setAttribute('role', 'status');
-                note.textContent =
+            if (!selected.ready) {
+                showNote(waitingText);
+            } else if (selected.text === undefined) {
+                showNote(
                     `Nothing was copied: the selection holds more than ${number.format(copyLimit)} ` +
-                    'characters, more than copy takes. The download above holds the whole listing.';
-                element.after(note);
-                return;
+                        'characters, more than copy takes. The download above holds the whole listing.',
+                );
+            } else {
+                event.clipboardData.setData('text/plain', selected.text);
             }
-            event.clipboardData.setData('text/plain', text);
         }
 
         // The view's size, and the font's, are followed once a frame, out of
@@ -848,6 +998,7 @@ export const { createListingView } = (() => {
                 shown.element.remove();
             }
             shownBlocks.clear();
+            reading.clear();
             if (selection !== undefined) {
                 pageSelection().removeAllRanges();
                 drawn = 'hidden';
@@ -869,27 +1020,45 @@ export const { createListingView } = (() => {
             }
         }
         if (!lines.done) {
-            lines.scan(sliceBytes);
-            if (!lines.done) {
-                stopIndexing = inSlices(() => {
-                    lines.scan(sliceBytes);
+            let indexing = true;
+            stopIndexing = () => (indexing = false);
+            (async () => {
+                for (let at = 0; at < total; at += sliceBytes) {
+                    const slice = await read(at, Math.min(total, at + sliceBytes));
+                    if (!indexing) {
+                        return;
+                    }
+                    lines.scan(slice);
                     showIndexed();
-                    return !lines.done;
-                });
-            }
+                    await nextTask();
+                }
+            })().catch(unreadable);
         }
         showIndexed();
 
         function setCodePage(newCodePage) {
-            shownCodePage = newCodePage;
-            for (const shown of shownBlocks.values()) {
-                shown.element.remove();
+            if (selection !== undefined || spacer.contains(pageSelection().anchorNode)) {
+                selectionMoved();
             }
-            shownBlocks.clear();
-            widest = 0;
-            widestKnown = -1;
-            firstByte = 0;
-            lastByte = Infinity;
+            shownCodePage = newCodePage;
+            // A block of whole lines holds its bytes and is shown in this
+            // code page at once; one of parts of its lines stands as it is
+            // until read again, for which its lines are known already.
+            reading.clear();
+            for (const shown of shownBlocks.values()) {
+                if (shown.whole !== undefined) {
+                    shown.codePage = shownCodePage;
+                    fill(shown);
+                }
+            }
+            if (selection !== undefined && shownBlocks.size > 0) {
+                drawSelection();
+            }
+            // The width of the last code page stands until this one's is
+            // read, so that the view stays where it is sideways.
+            widestKnown = undefined;
+            widestRead = undefined;
+            readSelection();
             render();
         }
 
@@ -902,8 +1071,11 @@ export const { createListingView } = (() => {
             element.replaceChildren();
             note?.remove();
             shownBlocks.clear();
-            bytes = new Uint8Array(0);
-            lines = indexer(bytes);
+            reading.clear();
+            selected = undefined;
+            source = new Uint8Array(0);
+            total = 0;
+            lines = indexer(0);
         }
 
         const view = { element, setCodePage, destroy, selectionMoved, near, copy };

@@ -79,10 +79,11 @@ function letGo(buffers) {
 }
 
 /**
- * A file shown with its listing. The record alone holds the listing, its
- * index, its view and its download's URL, and release() lets go of them all.
+ * A file shown with its listing. The record alone holds the listing, as a
+ * Blob that its view reads and its download links to, its index, its view
+ * and the download's URL, and release() lets go of them all.
  * @typedef {object} ShownFile
- * @property {Uint8Array | undefined} listing
+ * @property {Blob | undefined} listing
  * @property {Uint32Array | undefined} blockStarts
  * @property {{ element: HTMLElement, setCodePage(id: string): void, destroy(): void }} view
  * @property {string | undefined} url
@@ -97,7 +98,7 @@ function release(shown) {
     if (shown.url !== undefined) {
         URL.revokeObjectURL(shown.url);
     }
-    letGo([shown.listing?.buffer, shown.blockStarts?.buffer].filter((buffer) => buffer !== undefined));
+    letGo([shown.blockStarts?.buffer].filter((buffer) => buffer !== undefined));
     shown.listing = undefined;
     shown.blockStarts = undefined;
     shown.url = undefined;
@@ -187,12 +188,12 @@ function ask(message, transfer = []) {
     });
 }
 
-/** @param {{ listing: Uint8Array, status: number }} listed */
+/** @param {{ listing: Blob, status: number }} listed */
 function outcomeText({ listing, status }) {
     if (status === 0) {
         return 'Listed whole.';
     }
-    return listing.length > 0 ? `Not listed whole (exit status ${status}).` : `Not listed (exit status ${status}).`;
+    return listing.size > 0 ? `Not listed whole (exit status ${status}).` : `Not listed (exit status ${status}).`;
 }
 
 /** What became of a file that was not listed, by what failed. */
@@ -228,44 +229,17 @@ const runFailureTexts = {
     worker: ({ message }) => `This page cannot list files here, so nothing is listed: ${message}.`,
 };
 
-// The listing's Blob is made when its link is followed, so that a listing
-// not downloaded costs no copy; a Blob that cannot be made is reported
-// beside the link.
 /**
- * @param {ShownFile} shown
+ * @param {string} url
  * @param {string} saved
  */
-function downloadLine(shown, saved) {
+function downloadLine(url, saved) {
     const link = /** @type {HTMLAnchorElement} */ (
         element('a', 'download', 'Download ', element('bdi', 'name', saved))
     );
-    link.href = '#';
+    link.href = url;
     link.download = saved;
-    const line = element('p', '', link);
-    const failure = element('span', 'outcome failed');
-    link.addEventListener('click', (event) => {
-        failure.remove();
-        if (shown.url !== undefined || shown.listing === undefined) {
-            return;
-        }
-        // The browser has taken the link's address by now: the click is
-        // made again, on the link to the Blob.
-        event.preventDefault();
-        try {
-            shown.url = URL.createObjectURL(
-                new Blob([/** @type {Uint8Array<ArrayBuffer>} */ (shown.listing)], {
-                    type: 'application/octet-stream',
-                }),
-            );
-            link.href = shown.url;
-        } catch (error) {
-            failure.textContent = ` The listing could not be made ready to download: ${messageOf(error)}`;
-            line.append(failure);
-            return;
-        }
-        link.click();
-    });
-    return line;
+    return element('p', '', link);
 }
 
 /**
@@ -286,7 +260,7 @@ function fileSection({ size }, shownName, saved, index, result) {
         return section;
     }
     const outcome = element('p', `outcome${result.status === 0 ? '' : ' failed'}`, outcomeText(result));
-    const listingSize = result.listing.length > 0 ? `; the listing has ${bytesText(result.listing.length)}` : '';
+    const listingSize = result.listing.size > 0 ? `; the listing has ${bytesText(result.listing.size)}` : '';
     outcome.append(` The file has ${bytesText(size)}${listingSize}.`);
     section.append(outcome);
     if (result.diagnostics.length > 0) {
@@ -294,20 +268,23 @@ function fileSection({ size }, shownName, saved, index, result) {
         diagnostics.setAttribute('aria-label', `Diagnostics for ${shownName}`);
         section.append(diagnostics);
     }
-    if (result.listing.length > 0) {
+    if (result.listing.size > 0) {
+        // The worker made the listing a Blob, which is all the page holds
+        // of it.
+        const listing = result.listing;
         /** @type {ShownFile} */
         const shown = {
-            listing: result.listing,
+            listing,
             blockStarts: result.index.blockStarts,
-            view: createListingView(result.listing, {
+            view: createListingView(listing, {
                 label: `Listing of ${shownName}`,
                 codePage: codePageSelect.value,
                 index: result.index,
             }),
-            url: undefined,
+            url: URL.createObjectURL(listing),
         };
         shownFiles.push(shown);
-        section.append(downloadLine(shown, saved), shown.view.element);
+        section.append(downloadLine(/** @type {string} */ (shown.url), saved), shown.view.element);
     }
     return section;
 }

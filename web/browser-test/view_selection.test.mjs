@@ -92,7 +92,8 @@ after(async () => {
 });
 
 // In the page: shows a listing made by `make` (a function's source, given
-// nothing, giving the bytes) in a view of its own, the only one, focused.
+// nothing, giving the bytes) in a view of its own, the only one, focused,
+// from a Blob of it, as the page does, once its first lines are read.
 async function show(make, codePage = 'cp437') {
     await page.evaluate((source) => {
         window.view?.destroy();
@@ -104,12 +105,12 @@ async function show(make, codePage = 'cp437') {
         window.longTasks = [];
         const bytes = window.made;
         delete window.made;
-        window.view = createListingView(bytes, { label: 'Made', codePage });
+        window.view = createListingView(new Blob([bytes]), { label: 'Made', codePage });
         document.getElementById('results').append(window.view.element);
         window.view.element.focus();
         await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
     }, codePage);
-    await page.waitForSelector('.listing[data-state="shown"]');
+    await page.waitForSelector('.listing[data-state="shown"] .block');
 }
 
 // Lines "line 1 ..." to "line N ..." of 40 bytes each, all distinct.
@@ -126,12 +127,22 @@ async function press(key, times = 1) {
     }
     await pause(50);
 }
+// Copies, and again while the view says that the selection is still being
+// read, as it asks.
 async function copy() {
-    await page.evaluate(() => (window.copied = []));
-    await page.keyboard.down('Control');
-    await page.keyboard.press('c');
-    await page.keyboard.up('Control');
-    return page.evaluate(() => window.copied);
+    for (let time = 0; ; time += 1) {
+        await page.evaluate(() => (window.copied = []));
+        await page.keyboard.down('Control');
+        await page.keyboard.press('c');
+        await page.keyboard.up('Control');
+        const waiting = await page.evaluate(() =>
+            /still being read/.test(document.querySelector('.listing-note')?.textContent ?? ''),
+        );
+        if (!waiting || time === 100) {
+            return page.evaluate(() => window.copied);
+        }
+        await pause(50);
+    }
 }
 
 test("the blocks stand in the listing's order however the listing is scrolled", async () => {
