@@ -369,7 +369,10 @@ TEST(Memory, ThatCannotBeHadThrowsForTheBuffersThatAreHadAsNewHasThem)
 #ifdef CFGSHOW_TEST_UNDER_ASAN
     GTEST_SKIP() << "AddressSanitizer ends the program where an allocation cannot be had";
 #else
-    const std::size_t too_much = std::numeric_limits<std::size_t>::max() - (std::size_t{1} << 16U);
+    // Read through a volatile, so that an optimised build does not see a
+    // constant size larger than any object, which GCC refuses to compile.
+    const volatile std::size_t asked = std::numeric_limits<std::size_t>::max() - (std::size_t{1} << 16U);
+    const std::size_t too_much = asked;
     EXPECT_THROW(uninitialized_buffer<std::uint8_t>(too_much), std::bad_alloc);
     MemorySource source(std::span<const std::uint8_t>{});
     EXPECT_THROW(ByteStream stream(source, 0, too_much), std::bad_alloc);
