@@ -28,6 +28,17 @@ function inputs(work) {
     };
 }
 
+// Each download link already leads to its listing, a blob: URL the page
+// set when the listing was shown, before anything is clicked.
+async function assertLinksReady(page) {
+    const hrefs = await page.evaluate(() =>
+        Array.from(document.querySelectorAll('a[download]'), (link) => link.getAttribute('href')));
+    assert.ok(hrefs.length > 0, 'the page has download links');
+    for (const href of hrefs) {
+        assert.match(href ?? '', /^blob:/, 'a download link leads to its listing before any click');
+    }
+}
+
 browserCase('lists files as the program does and downloads each listing byte for byte', async ({ t, page, work }) => {
     const files = inputs(work);
     const paths = [files.example, files.cut, files.short, files.large, files.beyond];
@@ -37,6 +48,7 @@ browserCase('lists files as the program does and downloads each listing byte for
     assert.deepEqual(shown.map((file) => file.name.toUpperCase()), names.map((name) => name.toUpperCase()),
         'the files are listed in the order picked');
     const expected = paths.map((path) => native(path, work));
+    await assertLinksReady(page);
     const saved = await downloadAll(t, page);
     assert.deepEqual(saved.map((file) => file.name),
         names.filter((_, index) => expected[index].listing.length > 0).map((name) => `${name}.lst`),
@@ -94,6 +106,7 @@ browserCase('changes what is shown with the code page, never what is downloaded'
         in1252 = await page.evaluate(() => document.querySelector('section.file .listing').textContent);
     }
     assert.ok(in1252.includes('\u240d'), 'the CR is shown as ␍ in Windows-1252');
+    await assertLinksReady(page);
     const [saved] = await downloadAll(t, page);
     assert.ok(saved.bytes.equals(listing), 'the code page leaves the download as it was');
     await assertNoErrors(t, page);
@@ -188,6 +201,7 @@ browserCase('saves each listing under the name its link states', async ({ t, pag
         writeFileSync(join(folder, name), example);
     }
     const { shown } = await pick(page, named.map((name) => join(folder, name)));
+    await assertLinksReady(page);
     const saved = await downloadAll(t, page);
     assert.equal(saved.length, named.length);
     for (const [index, file] of shown.entries()) {

@@ -341,7 +341,18 @@ function puppeteerPage(page, downloads, finished) {
                 await session.send('Input.dispatchDragEvent', { type, x: 500, y: 600, data });
             }
         },
-        press: (key) => page.keyboard.press(key),
+        // A key, or a chord such as `Control+c`: the modifiers held while the
+        // last key is pressed.
+        async press(keys) {
+            const [key, ...held] = keys.split('+').reverse();
+            for (const modifier of held) {
+                await page.keyboard.down(modifier);
+            }
+            await page.keyboard.press(key);
+            for (const modifier of held) {
+                await page.keyboard.up(modifier);
+            }
+        },
         focus: (selector) => page.focus(selector),
         select: (selector, value) => page.select(selector, value),
         async click(selector, index = 0) {
@@ -441,7 +452,9 @@ const webDriverKeys = {
     ArrowDown: Key.ARROW_DOWN,
     ArrowUp: Key.ARROW_UP,
     Tab: Key.TAB,
+    Control: Key.CONTROL,
 };
+const webDriverKey = (key) => webDriverKeys[key] ?? key;
 
 // The page of a WebDriver session. MiniBrowser's home holds its own files
 // beside the downloads, which are told apart by being new.
@@ -483,8 +496,17 @@ async function webDriverPage(session, home, { width, height }) {
         async pick(paths) {
             await session.findElement(By.css('#files')).sendKeys(paths.join('\n'));
         },
-        async press(key) {
-            await actions().keyDown(webDriverKeys[key]).keyUp(webDriverKeys[key]).perform();
+        async press(keys) {
+            const [key, ...held] = keys.split('+').reverse().map(webDriverKey);
+            let chain = actions();
+            for (const modifier of held) {
+                chain = chain.keyDown(modifier);
+            }
+            chain = chain.keyDown(key).keyUp(key);
+            for (const modifier of held) {
+                chain = chain.keyUp(modifier);
+            }
+            await chain.perform();
         },
         focus: (selector) => evaluate((s) => document.querySelector(s).focus(), selector),
         async select(selector, value) {

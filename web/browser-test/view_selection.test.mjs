@@ -1,116 +1,105 @@
-// The listing view in the system's chromium, headless, on listings made in
-// the page: the blocks stand in the listing's order however it is scrolled,
-// a selection is held by the listing and survives scrolling, select all and
-// copy take the whole listing (and say so when it is more than copy takes),
-// the view follows a change of the font's size, and a line of millions of
-// characters is laid out only near what is shown, to its last character.
-//
-//   CFGSHOW_PAGE=build/web/cfgshow.html CFGSHOW_WEB=web node --test view_selection.test.mjs
+// The listing view, in each engine, on listings made in the page: the
+// blocks stand in the listing's order however it is scrolled, a selection
+// is held by the listing and survives scrolling, select all and copy take
+// the whole listing (and say so when it is more than copy takes), the view
+// follows a change of the font's size, and a line of millions of characters
+// is laid out only near what is shown, to its last character.
 //
 // The page's modules are bundled into it, so the views are made with
-// web/listing_view.js (CFGSHOW_WEB is the folder it is in, by default the
-// one above this file's), bundled by esbuild (ESBUILD, by default the one
-// on the path) and run in the page beside it, as the page's own script is.
-//
-// With CFGSHOW_BROWSER=firefox it drives the system's firefox-esr instead
-// (over WebDriver BiDi), which reports no long tasks: there the check that
-// no task takes 200 ms sees none, and says so.
+// web/listing_view.js, bundled by esbuild (ESBUILD, by default the one on
+// the path) and run in the page beside it, as the page's own script is.
+// CTest runs each case in each engine (common.mjs, engines.mjs).
 
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { dirname, join, resolve } from 'node:path';
-import { after, before, test } from 'node:test';
-import { fileURLToPath, pathToFileURL } from 'node:url';
+import { join } from 'node:path';
 
-import puppeteer from 'puppeteer-core';
+import { assertNoErrors, browserCase, longestTask, noteLongTasks, sourceDir } from './common.mjs';
+import { pause } from './engines.mjs';
 
-const pagePath = resolve(process.env.CFGSHOW_PAGE ?? 'build/web/cfgshow.html');
-const firefox = process.env.CFGSHOW_BROWSER === 'firefox';
-const webDir = resolve(process.env.CFGSHOW_WEB ?? join(dirname(fileURLToPath(import.meta.url)), '..'));
 const bundled = spawnSync(
     process.env.ESBUILD ?? 'esbuild',
     ['--bundle', '--format=iife', '--target=es2022', `--sourcefile=view_selection_entry.js`],
     {
-        cwd: webDir,
+        cwd: join(sourceDir, 'web'),
         encoding: 'utf8',
         input: "import { createListingView } from './listing_view.js'; globalThis.createListingView = createListingView;",
     },
 );
 assert.equal(bundled.status, 0, `esbuild bundles the view: ${bundled.stderr}`);
-const userDataDir = mkdtempSync(join(tmpdir(), 'cfgshow-view-'));
-let browser;
-let page;
 
-before(async () => {
-    browser = await puppeteer.launch(
-        firefox
-            ? {
-                  browser: 'firefox',
-                  executablePath: process.env.FIREFOX ?? '/usr/bin/firefox-esr',
-                  headless: true,
-                  userDataDir,
-              }
-            : {
-                  executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
-                  headless: true,
-                  userDataDir,
-                  ignoreDefaultArgs: ['--hide-scrollbars'],
-                  args: [
-                      '--disable-gpu',
-                      '--no-first-run',
-                      '--disable-background-networking',
-                      '--disable-component-update',
-                      ...(process.getuid() === 0 ? ['--no-sandbox'] : []),
-                  ],
-              },
-    );
-    page = await browser.newPage();
-    await page.setViewport({ width: 1000, height: 800 });
-    await page.goto(pathToFileURL(pagePath).href, { waitUntil: 'load' });
-    await page.evaluate(bundled.stdout);
-    // Every error event and long task, and what each copy put on the
-    // clipboard, as the page's own listener left it.
-    await page.evaluate(() => {
-        window.errors = [];
-        addEventListener('error', (event) => window.errors.push(String(event.message)));
-        window.longTasks = [];
-        if (PerformanceObserver.supportedEntryTypes.includes('longtask')) {
-            new PerformanceObserver((list) =>
-                window.longTasks.push(...list.getEntries().map((task) => task.duration)),
-            ).observe({ type: 'longtask' });
-        }
-        window.copied = [];
-        addEventListener('copy', (event) => window.copied.push(event.clipboardData.getData('text/plain')));
-    });
-});
+// A case of the view's: the page with the view's module beside its own,
+// and what each copy put on the clipboard, as the page's own listener left
+// it. Scroll bars that stay, as a person has them.
+function viewCase(title, body) {
+    browserCase.measured(title, async ({ t, page }) => {
+        await page.evaluateSource(bundled.stdout);
+        await page.evaluate(() => {
+            window.copied = [];
+            addEventListener('copy', (event) => window.copied.push(event.clipboardData.getData('text/plain')));
+        });
+        await body({ t, page: viewPage(page) });
+    }, { width: 1000, height: 800, showScrollbars: true });
+}
 
-after(async () => {
-    await browser?.close();
-    rmSync(userDataDir, { recursive: true, force: true });
-});
-
-// In the page: shows a listing made by `make` (a function's source, given
-// nothing, giving the bytes) in a view of its own, the only one, focused,
-// from a Blob of it, as the page does, once its first lines are read.
-async function show(make, codePage = 'cp437') {
-    await page.evaluate((source) => {
-        window.view?.destroy();
-        window.view?.element.remove();
-        document.getElementById('results').replaceChildren();
-        window.made = new Function(`return (${source})()`)();
-    }, make.toString());
-    await page.evaluate(async (codePage) => {
-        window.longTasks = [];
-        const bytes = window.made;
-        delete window.made;
-        window.view = createListingView(new Blob([bytes]), { label: 'Made', codePage });
-        document.getElementById('results').append(window.view.element);
-        window.view.element.focus();
-        await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
-    }, codePage);
-    await page.waitForSelector('.listing[data-state="shown"] .block');
+// The engine's page with what these cases do to it.
+function viewPage(page) {
+    return {
+        ...page,
+        engine: page,
+        // Shows a listing made by `make` (a function's source, given nothing,
+        // giving the bytes) in a view of its own, the only one, focused, from
+        // a Blob of it, as the page does, once its first lines are read.
+        // Gives the page's time when the view was made, from which its tasks
+        // are measured.
+        async show(make, codePage = 'cp437') {
+            await page.evaluate(() => {
+                window.view?.destroy();
+                window.view?.element.remove();
+                document.getElementById('results').replaceChildren();
+            });
+            // As the driver's script, as the page's policy allows no eval;
+            // kept in the page, not sent back.
+            await page.evaluateSource(`void (window.made = (${make.toString()})());`);
+            const since = await page.evaluate(async (codePage) => {
+                const since = performance.now();
+                const bytes = window.made;
+                delete window.made;
+                window.view = createListingView(new Blob([bytes]), { label: 'Made', codePage });
+                document.getElementById('results').append(window.view.element);
+                window.view.element.focus();
+                await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
+                return since;
+            }, codePage);
+            await page.waitFor('.listing[data-state="shown"] .block');
+            return since;
+        },
+        blockOrder: () =>
+            page.evaluate(() =>
+                Array.from(document.querySelectorAll('.listing .block'), (block) => Number(block.dataset.line)),
+            ),
+        async press(key, times = 1) {
+            for (let time = 0; time < times; time += 1) {
+                await page.press(key);
+            }
+            await pause(50);
+        },
+        // Copies, and again while the view says that the selection is still
+        // being read, as it asks.
+        async copy() {
+            for (let time = 0; ; time += 1) {
+                await page.evaluate(() => (window.copied = []));
+                await page.press('Control+c');
+                const waiting = await page.evaluate(() =>
+                    /still being read/.test(document.querySelector('.listing-note')?.textContent ?? ''),
+                );
+                if (!waiting || time === 100) {
+                    return page.evaluate(() => window.copied);
+                }
+                await pause(50);
+            }
+        },
+    };
 }
 
 // Lines "line 1 ..." to "line N ..." of 40 bytes each, all distinct.
@@ -119,37 +108,11 @@ const numbered = (count) => `() => new TextEncoder().encode(Array.from({ length:
 const numberedLine = (at) =>
     `line ${String(at + 1).padStart(5, '0')} at address ${(at * 40).toString(16).padStart(8, '0')}`.padEnd(39);
 
-const blockOrder = () => page.$$eval('.listing .block', (blocks) => blocks.map((block) => Number(block.dataset.line)));
-const pause = (ms) => new Promise((done) => setTimeout(done, ms));
-async function press(key, times = 1) {
-    for (let time = 0; time < times; time += 1) {
-        await page.keyboard.press(key);
-    }
-    await pause(50);
-}
-// Copies, and again while the view says that the selection is still being
-// read, as it asks.
-async function copy() {
-    for (let time = 0; ; time += 1) {
-        await page.evaluate(() => (window.copied = []));
-        await page.keyboard.down('Control');
-        await page.keyboard.press('c');
-        await page.keyboard.up('Control');
-        const waiting = await page.evaluate(() =>
-            /still being read/.test(document.querySelector('.listing-note')?.textContent ?? ''),
-        );
-        if (!waiting || time === 100) {
-            return page.evaluate(() => window.copied);
-        }
-        await pause(50);
-    }
-}
-
-test("the blocks stand in the listing's order however the listing is scrolled", async () => {
-    await show(eval(numbered(5000)));
-    assert.equal(await page.$eval('.listing', (listing) => listing.scrollTop), 0, 'a view begins at its top');
+viewCase("the blocks stand in the listing's order however the listing is scrolled", async ({ page }) => {
+    await page.show(eval(numbered(5000)));
+    assert.equal(await page.evaluate(() => document.querySelector('.listing').scrollTop), 0, 'a view begins at its top');
     const inOrder = async (what) => {
-        const order = await blockOrder();
+        const order = await page.blockOrder();
         assert.ok(order.length > 1, `${what}: blocks are laid out`);
         assert.deepEqual(
             order,
@@ -157,20 +120,20 @@ test("the blocks stand in the listing's order however the listing is scrolled", 
             `${what}: blocks ${order}`,
         );
     };
-    await press('PageDown', 6);
-    await press('PageUp', 3);
+    await page.press('PageDown', 6);
+    await page.press('PageUp', 3);
     await inOrder('6 Page Down and 3 Page Up');
-    await press('End');
+    await page.press('End');
     for (let up = 1; up <= 12; up += 1) {
-        await press('PageUp');
+        await page.press('PageUp');
         await inOrder(`End and ${up} Page Up`);
     }
 });
 
-test('a selection is held by the listing: dragged, kept while scrolled away, copied whole', async () => {
-    await show(eval(numbered(5000)));
-    await press('PageDown', 6);
-    await press('PageUp', 3);
+viewCase('a selection is held by the listing: dragged, kept while scrolled away, copied whole', async ({ t, page }) => {
+    await page.show(eval(numbered(5000)));
+    await page.press('PageDown', 6);
+    await page.press('PageUp', 3);
     // A drag from the start of the third line on screen over four lines.
     const from = await page.evaluate(() => {
         const listing = document.querySelector('.listing');
@@ -184,10 +147,7 @@ test('a selection is held by the listing: dragged, kept while scrolled away, cop
         const left = listing.querySelector('.block').getBoundingClientRect().left + 1;
         return { x: left, y: top + 2.5 * lineHeight, lineHeight };
     });
-    await page.mouse.move(from.x, from.y);
-    await page.mouse.down();
-    await page.mouse.move(from.x, from.y + 4 * from.lineHeight, { steps: 8 });
-    await page.mouse.up();
+    await page.mouse.drag(from, { x: from.x, y: from.y + 4 * from.lineHeight }, 8);
     const dragged = await page.evaluate(() => getSelection().toString());
     const lines = dragged.split('\n');
     assert.equal(lines.length, 5, `four whole lines are selected: ${JSON.stringify(dragged.slice(0, 200))}`);
@@ -200,40 +160,36 @@ test('a selection is held by the listing: dragged, kept while scrolled away, cop
 
     // Scrolled away, the selection is still the listing's, and copied; back,
     // it is drawn again.
-    await press('PageDown', 10);
-    assert.deepEqual(await copy(), [dragged], 'copy away from the selection');
-    await press('PageUp', 10);
+    await page.press('PageDown', 10);
+    assert.deepEqual(await page.copy(), [dragged], 'copy away from the selection');
+    await page.press('PageUp', 10);
     assert.equal(await page.evaluate(() => getSelection().toString()), dragged, 'the selection drawn again');
-    assert.deepEqual(await copy(), [dragged]);
+    assert.deepEqual(await page.copy(), [dragged]);
 
     // Select all: the whole listing, in order, however little is laid out.
-    await page.keyboard.down('Control');
-    await page.keyboard.press('a');
-    await page.keyboard.up('Control');
-    const [all] = await copy();
+    await page.press('Control+a');
+    const [all] = await page.copy();
     assert.equal(all, Array.from({ length: 5000 }, (_, at) => `${numberedLine(at)}\n`).join(''), 'all 5,000 lines');
-    assert.deepEqual(await page.evaluate(() => window.errors), []);
+    await assertNoErrors(t, page);
 });
 
-test('copy of more than copy takes puts nothing on the clipboard and says so', async () => {
+viewCase('copy of more than copy takes puts nothing on the clipboard and says so', async ({ page }) => {
     // 40 MB of lines: more characters than the 32 Mi that copy takes.
-    await show(() => {
+    await page.show(() => {
         const bytes = new Uint8Array(40e6).fill(0x41);
         for (let at = 99; at < bytes.length; at += 100) {
             bytes[at] = 10;
         }
         return bytes;
     });
-    await page.keyboard.down('Control');
-    await page.keyboard.press('a');
-    await page.keyboard.up('Control');
-    assert.deepEqual(await copy(), ['']);
-    assert.match(await page.$eval('.listing-note', (note) => note.textContent), /33,554,432 characters.*download/);
+    await page.press('Control+a');
+    assert.deepEqual(await page.copy(), ['']);
+    assert.match(await page.evaluate(() => document.querySelector('.listing-note').textContent), /33,554,432 characters.*download/);
 });
 
-test("the view follows a change of the font's size, with no error from the observer", async () => {
-    await show(eval(numbered(5000)));
-    await press('PageDown', 3);
+viewCase("the view follows a change of the font's size, with no error from the observer", async ({ t, page }) => {
+    await page.show(eval(numbered(5000)));
+    await page.press('PageDown', 3);
     const geometry = () =>
         page.evaluate(() => {
             const lineHeight = document.querySelector('.listing-probe > div').getBoundingClientRect().height;
@@ -266,7 +222,7 @@ test("the view follows a change of the font's size, with no error from the obser
         );
     }
     assert.ok(Math.abs(after22.topLine - before16.topLine) <= 1, `the top line stays: ${after22.topLine}`);
-    await press('PageDown');
+    await page.press('PageDown');
     const paged = await geometry();
     const pageLines = await page.evaluate(
         () =>
@@ -279,12 +235,12 @@ test("the view follows a change of the font's size, with no error from the obser
     await page.evaluate(() => (document.documentElement.style.fontSize = ''));
     await pause(200);
     // A listing shorter than the view, which grows with it, while listed.
-    await show(eval(numbered(5)));
+    await page.show(eval(numbered(5)));
     await page.evaluate(() => (document.documentElement.style.fontSize = '22px'));
     await pause(200);
     await page.evaluate(() => (document.documentElement.style.fontSize = ''));
     await pause(200);
-    assert.deepEqual(await page.evaluate(() => window.errors), []);
+    await assertNoErrors(t, page);
 });
 
 // Lines of 1.32 million bytes, the one given in Windows-1252 of 5.28
@@ -301,8 +257,8 @@ const longLines = (count) => `() => {
     return bytes;
 }`;
 
-test('a line of millions of characters is laid out near what is shown, to its last character', async (t) => {
-    await show(eval(longLines(47)), 'windows-1252');
+viewCase('a line of millions of characters is laid out near what is shown, to its last character', async ({ t, page }) => {
+    const since = await page.show(eval(longLines(47)), 'windows-1252');
     const shown = () =>
         page.evaluate(() => {
             const listing = document.querySelector('.listing');
@@ -346,17 +302,15 @@ test('a line of millions of characters is laid out near what is shown, to its la
     assert.ok(end.firstLine.endsWith('⟨81⟩line 0 end'), end.firstLine.slice(-40));
     // Down and back, and in another code page, it stays where it is
     // sideways.
-    await press('End');
-    await press('Home');
+    await page.press('End');
+    await page.press('Home');
     assert.equal((await shown()).scrollLeft, end.scrollLeft, 'End and Home keep the sideways position');
     await page.evaluate(() => window.view.setCodePage('cp437'));
     await pause(100);
     const in437 = await shown();
     assert.ok(in437.firstLine.length < 20000 && /^\u00fc+$/.test(in437.firstLine.slice(0, 100)), 'in CP437');
-    if (await page.evaluate(() => PerformanceObserver.supportedEntryTypes.includes('longtask'))) {
-        const longest = await page.evaluate(() => Math.max(0, ...window.longTasks));
-        assert.ok(longest < 200, `a task of ${longest} ms`);
-    } else {
-        t.diagnostic('this browser reports no long tasks: the time of a task is not checked');
-    }
+    const { longest, source } = await longestTask(page, since);
+    noteLongTasks(t, source);
+    t.diagnostic(`the longest task: ${Math.round(longest)} ms`);
+    assert.ok(longest < 200, `a task of ${longest} ms`);
 });
