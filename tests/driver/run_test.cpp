@@ -373,7 +373,11 @@ TEST(Memory, ThatCannotBeHadThrowsForTheBuffersThatAreHadAsNewHasThem)
     // constant size larger than any object, which GCC refuses to compile.
     const volatile std::size_t asked = std::numeric_limits<std::size_t>::max() - (std::size_t{1} << 16U);
     const std::size_t too_much = asked;
-    EXPECT_THROW(uninitialized_buffer<std::uint8_t>(too_much), std::bad_alloc);
+    // The buffer's address is kept where the compiler must write it: clang
+    // otherwise drops an allocation that nothing uses, and with it the
+    // failure.
+    [[maybe_unused]] static std::uint8_t* volatile kept = nullptr;
+    EXPECT_THROW(kept = uninitialized_buffer<std::uint8_t>(too_much).get(), std::bad_alloc);
     MemorySource source(std::span<const std::uint8_t>{});
     EXPECT_THROW(ByteStream stream(source, 0, too_much), std::bad_alloc);
 #endif
