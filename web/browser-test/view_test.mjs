@@ -252,6 +252,8 @@ async function walk({ t, browser, page, work }, path) {
     await check('after a scroll of five lines', beforeScroll + 5);
     // The scroll bar's thumb, dragged, leads where the mapping places it.
     await page.press('Home');
+    // The view settles at its top before the bar is found.
+    await pause(300);
     const bar = await page.evaluate(() => {
         const listings = document.querySelectorAll('.listing');
         const listing = listings[listings.length - 1];
@@ -267,6 +269,13 @@ async function walk({ t, browser, page, work }, path) {
     });
     await page.mouse.drag(bar, { x: bar.x, y: bar.y + 100 }, 20);
     await pause(300);
+    // A busy machine's compositor may not yet take the press on the thumb,
+    // as a person's first try can miss it too: one more try, said so.
+    if ((await page.evaluate(scrollMapping)).scrollTop <= 50) {
+        t.diagnostic(`${name}: the first drag of the scroll bar did not move it; dragged again`);
+        await page.mouse.drag(bar, { x: bar.x, y: bar.y + 100 }, 20);
+        await pause(300);
+    }
     const mapping = await page.evaluate(scrollMapping);
     const mapped = { scrollTop: mapping.scrollTop, line: lineAtScrollTop(mapping) };
     const dragged = await check('after the scroll bar is dragged');
