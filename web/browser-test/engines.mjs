@@ -124,6 +124,18 @@ function freePort() {
 
 const pause = (ms) => new Promise((done) => setTimeout(done, ms));
 
+// The wait of an engine whose driver has no wait of its own for an element:
+// asks the page through `evaluate` every 50 ms until the selector finds one.
+const waiterFor = (evaluate) => async (selector, timeout = 120000) => {
+    const started = Date.now();
+    while (!await evaluate((s) => document.querySelector(s) !== null, selector)) {
+        if (Date.now() - started > timeout) {
+            throw new Error(`waited ${timeout} ms for ${selector}`);
+        }
+        await pause(50);
+    }
+};
+
 // Launches the engine. `downloads` is the folder that downloads go to;
 // `dark` asks for the dark scheme from the start, where it cannot be
 // switched later; `showScrollbars` keeps the scroll bars that headless
@@ -484,15 +496,7 @@ async function webDriverPage(session, home, { width, height }) {
         title: () => session.getTitle(),
         evaluate,
         evaluateSource: (source) => session.executeScript(source),
-        async waitFor(selector, timeout = 120000) {
-            const started = Date.now();
-            while (!await evaluate((s) => document.querySelector(s) !== null, selector)) {
-                if (Date.now() - started > timeout) {
-                    throw new Error(`waited ${timeout} ms for ${selector}`);
-                }
-                await pause(50);
-            }
-        },
+        waitFor: waiterFor(evaluate),
         async pick(paths) {
             await session.findElement(By.css('#files')).sendKeys(paths.join('\n'));
         },
@@ -630,15 +634,7 @@ export async function bareWebKitView(url, { width, height }) {
     await evaluate(watchPage);
     return {
         evaluate,
-        async waitFor(selector, timeout = 120000) {
-            const started = Date.now();
-            while (!await evaluate((s) => document.querySelector(s) !== null, selector)) {
-                if (Date.now() - started > timeout) {
-                    throw new Error(`waited ${timeout} ms for ${selector}`);
-                }
-                await pause(50);
-            }
-        },
+        waitFor: waiterFor(evaluate),
         // A click on the input opens the page's chooser, which the view
         // answers with the files.
         async pick(paths) {
