@@ -103,15 +103,27 @@ ProgramRun run_program(const std::vector<std::string>& arguments, const std::fil
     startup.hStdOutput = stdout_handle;
     startup.hStdError = stderr_handle;
     PROCESS_INFORMATION process{};
-    const BOOL started = CreateProcessW(program.wstring().c_str(), command_line.data(), nullptr, nullptr, TRUE, 0,
-                                        nullptr, directory.wstring().c_str(), &startup, &process);
+    // Under wine a process started while several others start fails now and
+    // then with ERROR_INTERNAL_ERROR, before any of it runs: it is started
+    // again, a few times.
+    BOOL started = FALSE;
+    DWORD start_error = 0;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        started = CreateProcessW(program.wstring().c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                 directory.wstring().c_str(), &startup, &process);
+        start_error = started == 0 ? GetLastError() : 0;
+        if (start_error != ERROR_INTERNAL_ERROR) {
+            break;
+        }
+        Sleep(50);
+    }
     CloseHandle(stdin_handle);
     CloseHandle(stdout_handle);
     if (stderr_handle != stdout_handle) {
         CloseHandle(stderr_handle);
     }
     if (started == 0) {
-        ADD_FAILURE() << "CreateProcessW failed: " << GetLastError();
+        ADD_FAILURE() << "CreateProcessW failed: " << start_error;
         return {};
     }
 
