@@ -138,9 +138,11 @@ const pageOnly = ['page.js', 'code_pages.js', 'listing_view.js', 'download_name.
 refuse("the worker's script", listerSources, pageOnly);
 refuse('the page', pageSources, [generated['cfgshow-module'], join(here, 'list_file.js')]);
 
-// The inline script and style are allowed by their hashes, and the worker
-// the page makes of the lister's script from a blob, and nothing else is: no
-// connection, no other script, no image, font or frame.
+// The inline script and style are allowed by their hashes, the worker the
+// page makes of the lister's script from a blob, and reading the page's own
+// blob: URLs (which the worker does to learn whether its run is still
+// wanted), and nothing else is: no connection beyond the browser, no other
+// script, no image, font or frame.
 const cspHash = (/** @type {string} */ text) =>
     `'sha256-${createHash('sha256').update(text, 'utf8').digest('base64')}'`;
 const script = readFileSync(join(workDir, 'page.js'), 'utf8');
@@ -153,6 +155,7 @@ const policy = [
     `script-src ${cspHash(script)} 'wasm-unsafe-eval'`,
     `style-src ${cspHash(style)}`,
     'worker-src blob:',
+    'connect-src blob:',
     "base-uri 'none'",
     "form-action 'none'",
 ].join('; ');

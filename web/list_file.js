@@ -113,16 +113,24 @@ export function listHeld(cfgshow, held, name) {
 
 /**
  * As listHeld, the listing given to `gatherer` block by block, and what its
- * joined() makes of them given as the listing.
+ * joined() makes of them given as the listing. `between`, called before
+ * each block is given and each read of the file's bytes, may end the run by
+ * throwing: the error comes out of this call, and the instance is not to be
+ * used again.
  * @template T
  * @param {any} cfgshow
  * @param {Uint8Array} held
  * @param {string} name
  * @param {{ take(block: Uint8Array): void, joined(): T }} listing
+ * @param {() => void} [between]
  * @returns {{ listing: T, diagnostics: Uint8Array, status: number }}
  */
-export function listHeldInto(cfgshow, held, name, listing) {
-    cfgshow.takeListing = listing.take;
+export function listHeldInto(cfgshow, held, name, listing, between = () => {}) {
+    cfgshow.takeListing = (/** @type {Uint8Array} */ block) => {
+        between();
+        listing.take(block);
+    };
+    cfgshow.aboutToRead = between;
     const nameAt = copyIn(cfgshow, new TextEncoder().encode(`${name}\0`));
     const bytesAt = copyIn(cfgshow, held);
     const listed = cfgshow._cfgshow_list(bytesAt, held.length, nameAt);

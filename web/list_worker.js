@@ -64,6 +64,49 @@ function blobGatherer() {
 /** @param {any} error */
 const messageOf = (error) => String(error?.message ?? error);
 
+// Thrown out of a run, through the module, once the worker is being ended,
+// so that it returns to its event loop, where the browser ends it.
+class Ending extends Error {}
+
+// Chromium lets a worker that is busy in one long call, as a run is, go on
+// for 2 s after terminate(), holding its memory, but fails at once a
+// synchronous request that the worker waits on, and ends the worker once it
+// is back in its event loop. So as it reads the file and writes the listing,
+// the worker reads a small blob of its own, at most every 50 ms, and a
+// reading that fails ends the run. Where the first reading fails, the engine
+// does not let the worker read its blobs (WebKit, from disk), and it ends a
+// busy worker at once without this.
+/** @type {(() => void) | undefined} */
+let pointOfEnding;
+function endable() {
+    if (pointOfEnding === undefined) {
+        const url = URL.createObjectURL(new Blob(['.'], { type: 'text/plain' }));
+        const read = () => {
+            try {
+                const request = new XMLHttpRequest();
+                request.open('GET', url, false);
+                request.send();
+                return true;
+            } catch {
+                return false;
+            }
+        };
+        let readAt = performance.now();
+        pointOfEnding = read()
+            ? () => {
+                  const now = performance.now();
+                  if (now - readAt >= 50) {
+                      readAt = now;
+                      if (!read()) {
+                          throw new Ending('the worker is being ended');
+                      }
+                  }
+              }
+            : () => {};
+    }
+    return pointOfEnding;
+}
+
 /**
  * @param {{ names?: string[], bytes?: ArrayBuffer, name?: string }} asked
  * @returns {Promise<{ answer: object, buffers: ArrayBufferLike[] }>}
@@ -80,13 +123,16 @@ async function answerTo({ names, bytes, name }) {
             return { answer: { shownNames: shownNames(cfgshow, names) }, buffers: [] };
         }
         const held = new Uint8Array(/** @type {ArrayBuffer} */ (bytes));
-        const { listing, diagnostics, status } = listHeldInto(cfgshow, held, name ?? '', blobGatherer());
+        const { listing, diagnostics, status } = listHeldInto(cfgshow, held, name ?? '', blobGatherer(), endable());
         const buffers = [diagnostics.buffer];
         if (listing.index !== undefined) {
             buffers.push(listing.index.blockStarts.buffer);
         }
         return { answer: { listing: listing.listing, index: listing.index, diagnostics, status }, buffers };
     } catch (error) {
+        if (error instanceof Ending) {
+            throw error;
+        }
         return { answer: { failure: 'lister', message: messageOf(error) }, buffers: [] };
     }
 }
@@ -100,6 +146,9 @@ scope.onmessage = async ({ data }) => {
     try {
         reply = await answerTo(data);
     } catch (error) {
+        if (error instanceof Ending) {
+            return;
+        }
         reply = { answer: { failure: 'lister', message: messageOf(error) }, buffers: [] };
     }
     const { answer, buffers } = reply;

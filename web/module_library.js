@@ -9,4 +9,9 @@ mergeInto(LibraryManager.library, {
     cfgshow_hand_out_listing: function (data, size) {
         Module['takeListing'](HEAPU8.subarray(data >>> 0, (data >>> 0) + (size >>> 0)));
     },
+    // Before each read of the file's bytes: the caller's aboutToRead, set as
+    // takeListing is, may end the run there by throwing.
+    cfgshow_about_to_read: function () {
+        Module['aboutToRead']();
+    },
 });

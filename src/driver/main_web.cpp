@@ -28,6 +28,10 @@
 // Given by the page or the package (module_library.js): hands a block of
 // the listing to the caller, which copies it at once.
 extern "C" void cfgshow_hand_out_listing(const char* data, std::size_t size);
+// Also given there, and called before each read of the file's bytes: as
+// where a block is handed out, the caller may end a run it no longer wants
+// here, by throwing, and a run that writes little still comes here often.
+extern "C" void cfgshow_about_to_read();
 
 namespace cfgshow {
 
@@ -44,6 +48,7 @@ public:
 
     std::size_t read_next(std::span<std::uint8_t> into) override
     {
+        cfgshow_about_to_read();
         const std::size_t count = std::min(into.size(), bytes_.size());
         std::memcpy(into.data(), bytes_.data(), count);
         bytes_ = bytes_.subspan(count);

@@ -239,7 +239,25 @@ browserCase('stops a run and lists the next choice', async ({ t, page, work }) =
             break;
         }
     }
+    // Listing it takes seconds more: a second in, the worker is busy. The
+    // worker's end is timed from when the page took the click, by the clock
+    // that the page and the test share, as a driver's click may take a
+    // while to return.
+    await pause(1000);
+    await page.evaluate(() => document.addEventListener('click', () => {
+        window.cfgshowTest.stopClickedAt = performance.timeOrigin + performance.now();
+    }, { capture: true, once: true }));
     await page.click('#stop');
+    if (can('workers')) {
+        for (const waitedFrom = Date.now(); page.workerCount() > 0 && Date.now() - waitedFrom < 5000;) {
+            await pause(5);
+        }
+        const endedIn = Date.now() - await page.evaluate(() => window.cfgshowTest.stopClickedAt);
+        t.diagnostic(`the worker ended ${endedIn.toFixed(0)} ms after the page took the click on Stop`);
+        assert.ok(endedIn <= 300, `the worker ended ${endedIn.toFixed(0)} ms after the page took the click on Stop`);
+    } else {
+        t.diagnostic(why('workers'));
+    }
     await page.waitFor('body[data-state="stopped"]');
     assert.equal(await page.evaluate(() => document.getElementById('status').textContent), 'Stopped: 0 of 2 files listed.');
     assert.equal(await page.evaluate(() => document.querySelectorAll('section.file').length), 0);

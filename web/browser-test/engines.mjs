@@ -46,6 +46,7 @@ const cannot = {
         requests: 'WebDriver does not report the requests a page makes',
         narrow: "MiniBrowser's window does not go narrower than about 447 px of page: the bare view stands in",
         consoleErrors: "WebDriver does not report the console's errors: only the window's error events are watched",
+        workers: "WebDriver does not report a page's workers",
     },
 };
 export const can = (what) => cannot[engine][what] === undefined;
@@ -423,6 +424,8 @@ function puppeteerPage(page, downloads, finished) {
             return awaitDownload(downloads);
         },
         links: () => page.$$('a[download]'),
+        // The page's workers that are still there.
+        workerCount: () => page.workers().length,
     };
 }
 

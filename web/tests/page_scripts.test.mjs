@@ -51,7 +51,7 @@ test("the page carries the worker's script; the worker holds the lister alone", 
     assert.ok(lister.includes('blobGatherer') && lister.includes('listHeldInto'));
 });
 
-test('the policy allows the inline script and style by their hashes, and a blob worker', () => {
+test('the policy allows the inline script and style by their hashes, a blob worker and reading blobs', () => {
     const policy = page.match(/http-equiv="Content-Security-Policy" content="([^"]*)"/)?.[1] ?? '';
     const hash = (/** @type {string} */ text) => `'sha256-${createHash('sha256').update(text).digest('base64')}'`;
     const directives = Object.fromEntries(policy.split('; ').map((directive) => [directive.split(' ')[0], directive]));
@@ -59,4 +59,5 @@ test('the policy allows the inline script and style by their hashes, and a blob 
     assert.equal(directives['script-src'], `script-src ${hash(script)} 'wasm-unsafe-eval'`);
     assert.equal(directives['style-src'], `style-src ${hash(inline('style'))}`);
     assert.equal(directives['worker-src'], 'worker-src blob:');
+    assert.equal(directives['connect-src'], 'connect-src blob:');
 });
