@@ -4,6 +4,8 @@
 //
 //   codePages                 [{ id, label }], in the order offered; the first is the default
 //   shownText(bytes, id)      the text to show for `bytes` (a Uint8Array) in code page `id`
+//   pieceEnd(bytes, at, id)   the first offset from `at` at which `bytes` may be cut, each
+//                             side showing as it does in the whole
 //
 // Nothing that the listing holds is shown as nothing, nor may it move the
 // text around it:
@@ -27,7 +29,8 @@
 // pass for what the page shows in place of other bytes.
 //
 // Each call decodes its bytes alone: a UTF-8 character cut in two shows as
-// its bytes, so hand over whole lines (no UTF-8 character holds a newline).
+// its bytes, so hand over whole lines (no UTF-8 character holds a newline),
+// or pieces cut where pieceEnd says.
 // A byte shows as at most four UTF-16 code units (⟨81⟩, or ⟨U+0085⟩ for two
 // bytes), so a line's text is at most four times as long as its bytes.
 
@@ -216,3 +219,23 @@ export const shownText = (() => {
     const pages = Object.fromEntries(Object.keys(upperHalves).map((id) => [id, singleBytePage(id)]));
     return (bytes, codePage) => (codePage === 'utf-8' ? shownUtf8(bytes) : shownSingleByte(pages[codePage], bytes));
 })();
+
+// In a single-byte code page every byte shows alone. In UTF-8 a sequence
+// takes the bytes from 0x80 to 0xBF after its first, three at most: a cut
+// before any other byte, or after three of them, cuts no sequence.
+export function pieceEnd(bytes, at, codePage) {
+    if (codePage !== 'utf-8') {
+        return Math.min(at, bytes.length);
+    }
+    const continues = (/** @type {number} */ offset) => bytes[offset] >= 0x80 && bytes[offset] <= 0xbf;
+    let end = Math.min(at, bytes.length);
+    while (
+        end < bytes.length &&
+        end > 0 &&
+        continues(end) &&
+        !(end >= 3 && continues(end - 1) && continues(end - 2) && continues(end - 3))
+    ) {
+        end += 1;
+    }
+    return end;
+}

@@ -41,7 +41,7 @@
 // made before it is in puts nothing on the clipboard and says so.
 // A view farther than a screen from the screen lays out nothing at all.
 
-import { shownText } from './code_pages.js';
+import { pieceEnd, shownText } from './code_pages.js';
 import { indexer, linesPerBlock } from './listing_index.js';
 
 export const { createListingView } = (() => {
@@ -62,6 +62,8 @@ export const { createListingView } = (() => {
     // side of what is shown.
     const wholeColumns = 4096;
     const sliceOfLine = 1024;
+    // The widest line is measured in pieces of this many bytes, a task each.
+    const piece = 1 << 16;
 
     // The most UTF-16 code units that copy puts on the clipboard: 64 MiB of
     // text in memory.
@@ -365,17 +367,36 @@ export const { createListingView } = (() => {
                 widestRead = wanted;
                 const start = lines.longestStart();
                 const codePageRead = shownCodePage;
-                read(start, start + lines.longestLine()).then((bytes) => {
+                read(start, start + lines.longestLine()).then(async (bytes) => {
+                    const end =
+                        bytes.length > 0 && bytes[bytes.length - 1] === newline ? bytes.length - 1 : bytes.length;
+                    // The line may run to millions of characters.
+                    let width = 0;
+                    for (let at = 0; widestRead === wanted && at < end;) {
+                        const pieceTo = pieceEnd(bytes.subarray(0, end), at + piece, codePageRead);
+                        width += shownText(bytes.subarray(at, pieceTo), codePageRead).length;
+                        at = pieceTo;
+                        if (at < end) {
+                            await nextTask();
+                        }
+                    }
                     if (widestRead !== wanted) {
                         return;
                     }
-                    const end =
-                        bytes.length > 0 && bytes[bytes.length - 1] === newline ? bytes.length - 1 : bytes.length;
-                    widest = shownText(bytes.subarray(0, end), codePageRead).length;
+                    // As the width changes with the code page or a longer
+                    // line, a view at the lines' end stays at their end, and
+                    // any other keeps the byte shown at its start there.
+                    const atEnd = across.offset > 0 && across.offset >= across.last() - 1;
+                    const byteShown = Math.max(0, across.offset - leftPadding) / advance / perByte;
+                    widest = width;
                     perByte = end > 0 ? widest / end : 1;
                     widestKnown = wanted;
                     widestRead = undefined;
-                    render();
+                    if (across.offset > 0) {
+                        moveTo(down.offset, atEnd ? Infinity : leftPadding + byteShown * perByte * advance);
+                    } else {
+                        render();
+                    }
                 }, unreadable);
             }
             return widestKnown !== undefined;
@@ -1055,7 +1076,7 @@ export const { createListingView } = (() => {
                 drawSelection();
             }
             // The width of the last code page stands until this one's is
-            // read, so that the view stays where it is sideways.
+            // read, and the view then stays where it is in the lines.
             widestKnown = undefined;
             widestRead = undefined;
             readSelection();

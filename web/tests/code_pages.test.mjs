@@ -10,7 +10,7 @@ import { spawnSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
 
-import { codePages, shownText } from '../code_pages.js';
+import { codePages, pieceEnd, shownText } from '../code_pages.js';
 
 // The code pages in the order offered, each single-byte one with its name
 // for iconv, and whether DOS showed its 0x7F as a house.
@@ -184,6 +184,44 @@ test('a long text is shown whole, invalid or not', () => {
     lines[1] = 0xfe;
     assert.equal(shownText(lines, 'utf-8'), `F⟨FE⟩${shownLine.slice(2)}${shownLine.repeat(19999)}`);
     assert.equal(shownText(lines, 'cp437').length, lines.length, 'one character a byte in CP437');
+});
+
+test('pieces cut where pieceEnd says show as the whole does', () => {
+    const bytes = (...parts) =>
+        Uint8Array.from(
+            parts.flatMap((part) => (typeof part === 'string' ? [...new TextEncoder().encode(part)] : part)),
+        );
+    /** @type {[string, Uint8Array][]} */
+    const cases = [
+        ['valid characters of every length', bytes('a é € 😀 z', 'x😀😀€€éé')],
+        ['a run of continuation bytes', bytes(Array(40).fill(0x81))],
+        [
+            'lead bytes cut short and overlong',
+            bytes([0xf0, 0x9f, 0x98], 'a', [0xe2, 0x82], [0xc0, 0xaf], [0xed, 0xa0, 0x80]),
+        ],
+        ['a lead byte before a run', bytes([0xf0], Array(9).fill(0x9f), [0xe2], Array(5).fill(0x82))],
+        ['hidden characters', bytes('\u202e\u00a0\u200b⟨\r')],
+        ['all bytes', Uint8Array.from({ length: 256 }, (_, value) => value)],
+    ];
+    for (const id of ['utf-8', 'cp437', 'windows-1252']) {
+        for (const [what, text] of cases) {
+            const whole = shownText(text, id);
+            for (let size = 1; size <= 5; size += 1) {
+                let shown = '';
+                for (let at = 0; at < text.length;) {
+                    const end = pieceEnd(text, at + size, id);
+                    assert.ok(end > at && end <= text.length, `${id}, ${what}: a piece from ${at} ends at ${end}`);
+                    shown += shownText(text.subarray(at, end), id);
+                    at = end;
+                }
+                assert.equal(shown, whole, `${id}, ${what}: pieces of ${size} bytes or more`);
+            }
+        }
+    }
+    // The cut waits at most for three bytes that continue a sequence.
+    assert.equal(pieceEnd(bytes([0xf0, 0x9f, 0x98, 0x80, 0x81]), 1, 'utf-8'), 4);
+    assert.equal(pieceEnd(bytes(Array(8).fill(0x81)), 1, 'utf-8'), 3);
+    assert.equal(pieceEnd(bytes('ab'), 9, 'utf-8'), 2);
 });
 
 // What the README and the manual page say the page offers: the list between
