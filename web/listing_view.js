@@ -57,9 +57,11 @@ export const { createListingView } = (() => {
     const sliceBytes = 4 << 20;
 
     // A listing no line of which is wider than this many columns is laid out
-    // in whole lines; a wider one in slices of its lines' bytes, this many
-    // at a time, from the whole slices that cover a screen's width on either
-    // side of what is shown.
+    // in whole lines; a wider one in slices of its lines' bytes, of about
+    // this many columns each (a power of two bytes, the fewer the more
+    // columns a byte shows as), from the whole slices that cover a screen's
+    // width on either side of what is shown: what a browser lays out again
+    // as the code page changes stays small.
     const wholeColumns = 4096;
     const sliceOfLine = 1024;
     // The widest line is measured in pieces of this many bytes, a task each.
@@ -581,10 +583,8 @@ export const { createListingView } = (() => {
             const screen = Math.max(element.clientWidth / advance, 256);
             const from = ((across.offset - leftPadding) / advance - screen) / perByte;
             const to = ((across.offset - leftPadding + element.clientWidth) / advance + screen) / perByte;
-            return [
-                Math.max(0, Math.floor(from / sliceOfLine) * sliceOfLine),
-                Math.ceil(to / sliceOfLine) * sliceOfLine,
-            ];
+            const slice = 2 ** Math.max(6, Math.round(Math.log2(sliceOfLine / perByte)));
+            return [Math.max(0, Math.floor(from / slice) * slice), Math.ceil(to / slice) * slice];
         }
 
         // Where a block goes sideways. Its lines' bytes laid out are taken to

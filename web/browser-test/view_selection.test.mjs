@@ -15,7 +15,7 @@ import { spawnSync } from 'node:child_process';
 import { join } from 'node:path';
 
 import { assertNoErrors, browserCase, longestTask, noteLongTasks, sourceDir } from './common.mjs';
-import { engine, pause } from './engines.mjs';
+import { pause } from './engines.mjs';
 
 const bundled = spawnSync(
     process.env.ESBUILD ?? 'esbuild',
@@ -315,12 +315,5 @@ viewCase('a line of millions of characters is laid out near what is shown, to it
     const { longest, source } = await longestTask(page, since);
     noteLongTasks(t, source);
     t.diagnostic(`the longest task: ${Math.round(longest)} ms`);
-    // In WebKit the gaps between a timer's ticks come to 110 to 450 ms here,
-    // now under the bound, now over it. Reported as a shortfall still to
-    // mend, not hidden.
-    if (engine === 'webkit' && longest >= 200) {
-        t.todo(`webkit: a gap of ${Math.round(longest)} ms between the timer's ticks, over the 200 ms bound`);
-    } else {
-        assert.ok(longest < 200, `a task of ${longest} ms`);
-    }
+    assert.ok(longest < 200, `a task of ${longest} ms`);
 });

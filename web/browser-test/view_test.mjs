@@ -302,9 +302,10 @@ async function walk({ t, browser, page, work }, path) {
         `while listed, ${shownPeak.toFixed(0)} MiB while shown (limit ${limitMib.toFixed(0)}; ` +
         `${beforeMib.toFixed(0)} MiB before); longest task while listed ${longestListing.toFixed(0)} ms, ` +
         `of the view ${longest.toFixed(0)} ms`);
-    // WebKit's page process holds about 260 MiB more than the other engines'
-    // before anything is chosen; on the smaller listings that alone takes it
-    // over the bound. Reported as a shortfall still to mend, not hidden.
+    // WebKit's page process holds 120 to 140 MiB more than the other
+    // engines' before anything is chosen (about 265 MiB, 163 of it its
+    // libraries' pages); on the smaller listings that alone takes it over
+    // the bound. Reported as a shortfall still to mend, not hidden.
     if (engine === 'webkit' && shownPeak >= limitMib) {
         t.todo(`webkit: ${shownPeak.toFixed(0)} MiB while shown, over the limit of ${limitMib.toFixed(0)} MiB ` +
             `(${beforeMib.toFixed(0)} MiB before anything was chosen)`);
@@ -402,14 +403,11 @@ browserCase.measured('shows the last item of the longest lines the program write
     t.diagnostic(`${(listing.length / 2 ** 20).toFixed(1)} MiB of listing in lines of up to ` +
         `${Math.max(...listing.toString('latin1').split('\n').map((text) => text.length))} bytes; the page's process ` +
         `at most ${peak.toFixed(0)} MiB (limit ${limitMib.toFixed(0)}); the longest task of the view ${longest.toFixed(0)} ms`);
-    // WebKit's page process starts about 260 MiB above the others', and its
-    // timer's gaps come to 175 to 325 ms here: reported as shortfalls still
-    // to mend, not hidden.
+    // WebKit's page process starts well above the others' (about 265 MiB
+    // against 125 to 140): reported as a shortfall still to mend, not
+    // hidden.
     if (engine === 'webkit' && peak >= limitMib) {
         t.todo(`webkit: ${peak.toFixed(0)} MiB, over the limit of ${limitMib.toFixed(0)} MiB`);
-    }
-    if (engine === 'webkit' && longest >= 200) {
-        t.todo(`webkit: a gap of ${Math.round(longest)} ms between the timer's ticks, over the 200 ms bound`);
     }
     assert.ok(peak < limitMib, `the page's process took ${peak.toFixed(0)} MiB`);
     assert.ok(longest < 200, `a task of ${longest.toFixed(0)} ms while the view worked`);
