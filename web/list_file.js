@@ -98,10 +98,11 @@ function listingGatherer() {
 
 /**
  * Runs one file through the program's loop in an instance of its own:
- * `held` is as much of the file as the program would take into memory,
- * `name` the name it is listed under. The listing and the diagnostics come
- * in buffers of their own; the module hands the listing out block by block
- * as it writes it (takeListing).
+ * `held` is as much of the file as the program would take into memory, in
+ * a buffer that the caller gives up, as it is let go once its bytes are in
+ * the instance's memory, and `name` the name it is listed under. The
+ * listing and the diagnostics come in buffers of their own; the module
+ * hands the listing out block by block as it writes it (takeListing).
  * @param {any} cfgshow
  * @param {Uint8Array} held
  * @param {string} name
@@ -133,7 +134,11 @@ export function listHeldInto(cfgshow, held, name, listing, between = () => {}) {
     cfgshow.aboutToRead = between;
     const nameAt = copyIn(cfgshow, new TextEncoder().encode(`${name}\0`));
     const bytesAt = copyIn(cfgshow, held);
-    const listed = cfgshow._cfgshow_list(bytesAt, held.length, nameAt);
+    const heldSize = held.length;
+    // Freed at once where ArrayBuffer.prototype.transfer is, so that the
+    // file is not held twice while it is listed.
+    /** @type {any} */ (held.buffer).transfer?.(0);
+    const listed = cfgshow._cfgshow_list(bytesAt, heldSize, nameAt);
     // The memory may have grown during the run, which replaces HEAPU8.
     const at = cfgshow._cfgshow_diagnostics(listed) >>> 0;
     const diagnostics = cfgshow.HEAPU8.slice(at, at + (cfgshow._cfgshow_diagnostics_size(listed) >>> 0));
