@@ -38,7 +38,8 @@
 // copyLimit code units; the browser's find reaches only the lines laid out.
 // Copy must give its text at once, and the listing is read only in time:
 // the selection's text is read whenever the selection changes, and a copy
-// made before it is in puts nothing on the clipboard and says so.
+// made before it is in hands the browser's clipboard a promise of it, or,
+// in a browser that takes none, puts nothing on the clipboard and says so.
 // A view farther than a screen from the screen lays out nothing at all.
 
 import { pieceEnd, shownText } from './code_pages.js';
@@ -896,22 +897,28 @@ export const { createListingView } = (() => {
         }
 
         // The text of the selection, as it is read for copy: { from, to,
-        // codePage, ready, text }, text undefined if longer than copyLimit.
-        // One read goes on at a time, and then reads the selection as it is
-        // by its end, if it moved meanwhile.
+        // codePage, ready, text, read, settle }, text undefined if longer
+        // than copyLimit, read a promise of it, which settle gives (with
+        // undefined for a selection left unread). One read goes on at a
+        // time, and then reads the selection as it is by its end, if it
+        // moved meanwhile.
         let selected;
-        let readingSelected = false;
+        let readingSelected;
         const number = new Intl.NumberFormat('en');
         const waitingText =
             'Nothing was copied: the selection is still being read from the listing. Copy it again in a moment.';
+        const tooLongText =
+            `Nothing was copied: the selection holds more than ${number.format(copyLimit)} ` +
+            'characters, more than copy takes. The download above holds the whole listing.';
         async function readSelected() {
-            readingSelected = true;
             try {
                 while (selected !== undefined && !selected.ready) {
                     const wanted = selected;
+                    readingSelected = wanted;
                     const text = tooLong(wanted.to - wanted.from, wanted.codePage)
                         ? undefined
                         : await decoded(await read(wanted.from, wanted.to), wanted.codePage);
+                    wanted.settle(text);
                     if (selected === wanted) {
                         selected.text = text;
                         selected.ready = true;
@@ -921,24 +928,56 @@ export const { createListingView } = (() => {
                     }
                 }
             } catch (error) {
+                readingSelected?.settle(undefined);
                 unreadable(error);
             } finally {
-                readingSelected = false;
+                readingSelected = undefined;
             }
         }
         function readSelection() {
-            if (selection === undefined) {
+            const [from, to] =
+                selection === undefined ? [] : [selection.anchor.byte, selection.focus.byte].sort((a, b) => a - b);
+            if (selected?.from === from && selected?.to === to && selected?.codePage === shownCodePage) {
+                return;
+            }
+            // A selection left before its read began is never read.
+            if (selected !== undefined && selected !== readingSelected && !selected.ready) {
+                selected.settle(undefined);
+            }
+            if (from === undefined || to === undefined) {
                 selected = undefined;
                 return;
             }
-            const [from, to] = [selection.anchor.byte, selection.focus.byte].sort((a, b) => a - b);
-            if (selected?.from === from && selected.to === to && selected.codePage === shownCodePage) {
-                return;
-            }
-            selected = { from, to, codePage: shownCodePage, ready: false, text: undefined };
-            if (!readingSelected) {
+            /** @type {(text: string | undefined) => void} */
+            let settle = () => {};
+            const textRead = new Promise((resolve) => (settle = resolve));
+            selected = { from, to, codePage: shownCodePage, ready: false, text: undefined, read: textRead, settle };
+            if (readingSelected === undefined) {
                 readSelected();
             }
+        }
+
+        // A copy made before the selection's text is read goes on the
+        // clipboard once it is, where the browser takes a promise of it;
+        // elsewhere, or should the browser refuse, the view says why nothing
+        // was copied.
+        function copyOnceRead(wanted) {
+            const write = navigator.clipboard?.write;
+            if (typeof ClipboardItem !== 'function' || typeof write !== 'function') {
+                showNote(waitingText);
+                return;
+            }
+            const blob = wanted.read.then((/** @type {string | undefined} */ text) => {
+                if (text === undefined) {
+                    throw new RangeError('the selection was not read');
+                }
+                return new Blob([text], { type: 'text/plain' });
+            });
+            // A promise left unhandled would be reported once it fails.
+            blob.catch(() => {});
+            write.call(navigator.clipboard, [new ClipboardItem({ 'text/plain': blob })]).catch(() => {
+                showNote(wanted.ready && wanted.text === undefined ? tooLongText : waitingText);
+            });
         }
 
         function copy(event) {
@@ -950,12 +989,9 @@ export const { createListingView } = (() => {
             note?.remove();
             note = undefined;
             if (!selected.ready) {
-                showNote(waitingText);
+                copyOnceRead(selected);
             } else if (selected.text === undefined) {
-                showNote(
-                    `Nothing was copied: the selection holds more than ${number.format(copyLimit)} ` +
-                        'characters, more than copy takes. The download above holds the whole listing.',
-                );
+                showNote(tooLongText);
             } else {
                 event.clipboardData.setData('text/plain', selected.text);
             }

@@ -47,6 +47,7 @@ const cannot = {
         narrow: "MiniBrowser's window does not go narrower than about 447 px of page: the bare view stands in",
         consoleErrors: "WebDriver does not report the console's errors: only the window's error events are watched",
         workers: "WebDriver does not report a page's workers",
+        readClipboard: "WebKitGTK does not let a page's script read the clipboard, not even under WebDriver",
     },
 };
 export const can = (what) => cannot[engine][what] === undefined;
@@ -426,6 +427,15 @@ function puppeteerPage(page, downloads, finished) {
         links: () => page.$$('a[download]'),
         // The page's workers that are still there.
         workerCount: () => page.workers().length,
+        // The text on the clipboard, read by the page, which chromium lets
+        // do once granted.
+        async readClipboard() {
+            if (engine === 'chromium') {
+                const cdp = await page.browser().target().createCDPSession();
+                await cdp.send('Browser.grantPermissions', { permissions: ['clipboardReadWrite'] });
+            }
+            return page.evaluate(() => navigator.clipboard.readText());
+        },
     };
 }
 

@@ -1,9 +1,10 @@
 // The listing view, in each engine, on listings made in the page: the
 // blocks stand in the listing's order however it is scrolled, a selection
 // is held by the listing and survives scrolling, select all and copy take
-// the whole listing (and say so when it is more than copy takes), the view
-// follows a change of the font's size, and a line of millions of characters
-// is laid out only near what is shown, to its last character.
+// the whole listing (and say so when it is more than copy takes), a copy
+// made before the selection is read puts it on the clipboard once read,
+// the view follows a change of the font's size, and a line of millions of
+// characters is laid out only near what is shown, to its last character.
 //
 // The page's modules are bundled into it, so the views are made with
 // web/listing_view.js, bundled by esbuild (ESBUILD, by default the one on
@@ -15,7 +16,7 @@ import { spawnSync } from 'node:child_process';
 import { join } from 'node:path';
 
 import { assertNoErrors, browserCase, longestTask, noteLongTasks, sourceDir } from './common.mjs';
-import { pause } from './engines.mjs';
+import { can, pause, why } from './engines.mjs';
 
 const bundled = spawnSync(
     process.env.ESBUILD ?? 'esbuild',
@@ -30,13 +31,28 @@ assert.equal(bundled.status, 0, `esbuild bundles the view: ${bundled.stderr}`);
 
 // A case of the view's: the page with the view's module beside its own,
 // and what each copy put on the clipboard, as the page's own listener left
-// it. Scroll bars that stay, as a person has them.
+// it, or, for a copy made before the selection was read, what the view
+// handed the browser's clipboard once the browser took it. Scroll bars that
+// stay, as a person has them.
 function viewCase(title, body) {
     browserCase.measured(title, async ({ t, page }) => {
         await page.evaluateSource(bundled.stdout);
         await page.evaluate(() => {
             window.copied = [];
+            window.written = [];
             addEventListener('copy', (event) => window.copied.push(event.clipboardData.getData('text/plain')));
+            const clipboard = navigator.clipboard;
+            const write = clipboard?.write?.bind(clipboard);
+            if (write !== undefined) {
+                clipboard.write = (items) => {
+                    const done = write(items);
+                    window.written.push(done.then(
+                        () => items[0].getType('text/plain').then((blob) => blob.text()),
+                        (error) => `refused: ${error.name}`,
+                    ));
+                    return done;
+                };
+            }
         });
         await body({ t, page: viewPage(page) });
     }, { width: 1000, height: 800, showScrollbars: true });
@@ -85,19 +101,30 @@ function viewPage(page) {
             await pause(50);
         },
         // Copies, and again while the view says that the selection is still
-        // being read, as it asks.
-        async copy() {
+        // being read, as it asks; what the copy put on the clipboard, and
+        // whether it went through the browser's clipboard once read.
+        async copyWithin() {
             for (let time = 0; ; time += 1) {
-                await page.evaluate(() => (window.copied = []));
+                await page.evaluate(() => {
+                    window.copied = [];
+                    window.written = [];
+                });
                 await page.press('Control+c');
+                const written = await page.evaluate(() => Promise.all(window.written));
+                if (written.length > 0) {
+                    return { copied: written, once: true };
+                }
                 const waiting = await page.evaluate(() =>
                     /still being read/.test(document.querySelector('.listing-note')?.textContent ?? ''),
                 );
                 if (!waiting || time === 100) {
-                    return page.evaluate(() => window.copied);
+                    return { copied: await page.evaluate(() => window.copied), once: false };
                 }
                 await pause(50);
             }
+        },
+        async copy() {
+            return (await this.copyWithin()).copied;
         },
     };
 }
@@ -170,6 +197,25 @@ viewCase('a selection is held by the listing: dragged, kept while scrolled away,
     await page.press('Control+a');
     const [all] = await page.copy();
     assert.equal(all, Array.from({ length: 5000 }, (_, at) => `${numberedLine(at)}\n`).join(''), 'all 5,000 lines');
+    await assertNoErrors(t, page);
+});
+
+// 30 MB of listing takes a while to read: a copy made at once goes on the
+// clipboard once it is read, whole.
+viewCase('a copy made before the selection is read puts it on the clipboard once read', async ({ t, page }) => {
+    await page.show(eval(numbered(750000)));
+    await page.press('Control+a');
+    const { copied, once } = await page.copyWithin();
+    assert.ok(once, 'the copy was made before the selection was read');
+    assert.equal(copied.length, 1);
+    const whole = Array.from({ length: 750000 }, (_, at) => `${numberedLine(at)}\n`).join('');
+    assert.ok(copied[0] === whole, `all 750,000 lines handed over, not ${copied[0].length} characters`);
+    if (can('readClipboard')) {
+        assert.ok((await page.readClipboard()) === whole, 'and they are on the clipboard');
+    } else {
+        t.diagnostic(why('readClipboard'));
+    }
+    assert.equal(await page.evaluate(() => document.querySelector('.listing-note')), null, 'no note');
     await assertNoErrors(t, page);
 });
 
