@@ -208,6 +208,11 @@ const failureTexts = {
         if (reason === 'NotFoundError') {
             return 'Could not be read: the file is no longer there (moved or deleted after it was chosen).';
         }
+        // The page aborts no read: Firefox at times gives up reading a file
+        // moved or deleted after it was chosen so.
+        if (reason === 'AbortError') {
+            return 'Could not be read: the browser broke off reading it (moved or deleted after it was chosen, perhaps).';
+        }
         if (reason === 'NotReadableError') {
             return 'Could not be read: the file changed or could not be opened after it was chosen. Choose it again.';
         }

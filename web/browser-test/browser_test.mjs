@@ -298,15 +298,9 @@ browserCase.measured('stays responsive and within its memory on the dense files'
     const peakMib = watched.stop();
     const shown = await page.evaluate(shownFiles);
     assert.match(shown[0].outcome, /^Listed whole\./);
-    // Firefox at times words the failure to read a deleted file as an
-    // abort, which the page does not yet name for what it is: noted, so that
-    // it stays seen, until the page does.
-    if (engine === 'firefox' && /^Could not be read: The operation was aborted\./.test(shown[1].outcome)) {
-        t.diagnostic(`firefox: a file deleted after it was chosen is named "${shown[1].outcome.trim()}", ` +
-            'not as no longer there (a fault of the page, noted, not failed)');
-    } else {
-        assert.match(shown[1].outcome, /no longer there/);
-    }
+    // Firefox at times breaks off reading a deleted file rather than find
+    // it gone, which the page says as such.
+    assert.match(shown[1].outcome, engine === 'firefox' ? /no longer there|broke off reading it/ : /no longer there/);
     assert.equal(shown.length, 3);
     await page.focus('section.file .listing');
     await page.press('End');
