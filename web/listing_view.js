@@ -65,7 +65,9 @@ export const { createListingView } = (() => {
     // as the code page changes stays small.
     const wholeColumns = 4096;
     const sliceOfLine = 1024;
-    // The widest line is measured in pieces of this many bytes, a task each.
+    // What is shown of many bytes at once (the widest line, to measure it; a
+    // selection, to copy it) is made in pieces of this many bytes, a task
+    // each.
     const piece = 1 << 16;
 
     // The most UTF-16 code units that copy puts on the clipboard: 64 MiB of
@@ -97,23 +99,19 @@ export const { createListingView } = (() => {
         return at;
     }
 
-    // The text of bytes read for copy, or undefined if it is longer than
-    // copyLimit, decoded a megabyte of whole lines a task. A byte shows as
-    // one code unit at least, in UTF-8 as a third of one, so that a
-    // selection of more bytes is known to be too long unread.
+    // The text that bytes show as, made a piece a task, or undefined once it
+    // is longer than `limit` code units (copyLimit, for a copy). A byte shows
+    // as one code unit at least, in UTF-8 as a third of one, so that a
+    // selection of more bytes is known to be too long for copy unread.
     const tooLong = (bytes, codePage) => bytes > copyLimit * (codePage === 'utf-8' ? 3 : 1);
-    async function decoded(bytes, codePage) {
+    async function decoded(bytes, codePage, limit = copyLimit) {
         const parts = [];
         let length = 0;
         for (let at = 0; at < bytes.length;) {
-            let next = Math.min(bytes.length, at + (1 << 20));
-            if (next < bytes.length) {
-                const end = bytes.indexOf(newline, next);
-                next = end < 0 ? bytes.length : end + 1;
-            }
+            const next = pieceEnd(bytes, at + piece, codePage);
             const part = shownText(bytes.subarray(at, next), codePage);
             length += part.length;
-            if (length > copyLimit) {
+            if (length > limit) {
                 return undefined;
             }
             parts.push(part);
@@ -374,15 +372,7 @@ export const { createListingView } = (() => {
                     const end =
                         bytes.length > 0 && bytes[bytes.length - 1] === newline ? bytes.length - 1 : bytes.length;
                     // The line may run to millions of characters.
-                    let width = 0;
-                    for (let at = 0; widestRead === wanted && at < end;) {
-                        const pieceTo = pieceEnd(bytes.subarray(0, end), at + piece, codePageRead);
-                        width += shownText(bytes.subarray(at, pieceTo), codePageRead).length;
-                        at = pieceTo;
-                        if (at < end) {
-                            await nextTask();
-                        }
-                    }
+                    const shown = await decoded(bytes.subarray(0, end), codePageRead, Infinity);
                     if (widestRead !== wanted) {
                         return;
                     }
@@ -391,7 +381,7 @@ export const { createListingView } = (() => {
                     // any other keeps the byte shown at its start there.
                     const atEnd = across.offset > 0 && across.offset >= across.last() - 1;
                     const byteShown = Math.max(0, across.offset - leftPadding) / advance / perByte;
-                    widest = width;
+                    widest = /** @type {string} */ (shown).length;
                     perByte = end > 0 ? widest / end : 1;
                     widestKnown = wanted;
                     widestRead = undefined;
