@@ -139,10 +139,10 @@ refuse("the worker's script", listerSources, pageOnly);
 refuse('the page', pageSources, [generated['cfgshow-module'], join(here, 'list_file.js')]);
 
 // The inline script and style are allowed by their hashes, the worker the
-// page makes of the lister's script from a blob, and reading the page's own
-// blob: URLs (which the worker does to learn whether its run is still
-// wanted), and nothing else is: no connection beyond the browser, no other
-// script, no image, font or frame.
+// page makes of the lister's script from a blob, and reading blob: URLs
+// (the worker reads one of its own as it lists, where chromium can end it:
+// list_worker.js), and nothing else is: no connection beyond the browser,
+// no other script, no image, font or frame.
 const cspHash = (/** @type {string} */ text) =>
     `'sha256-${createHash('sha256').update(text, 'utf8').digest('base64')}'`;
 const script = readFileSync(join(workDir, 'page.js'), 'utf8');
