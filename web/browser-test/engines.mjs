@@ -439,17 +439,17 @@ function puppeteerPage(page, downloads, finished) {
     };
 }
 
-// The one file in `folder` once it is whole (no partial file beside it, and
-// its size still for 200 ms), taken out of the folder: { name, bytes }.
-async function awaitDownload(folder) {
+// The one new file in `folder` once it is whole (no partial file beside it,
+// and its size still for 200 ms), taken out of the folder: { name, bytes }.
+// Hidden files, and those named in `before`, do not count.
+async function awaitDownload(folder, before = new Set()) {
     const started = Date.now();
     let seen = '';
     for (;;) {
-        const names = readdirSync(folder).filter((name) => !name.startsWith('.'));
+        const names = readdirSync(folder).filter((name) => !name.startsWith('.') && !before.has(name));
         const partial = names.some((name) => name.endsWith('.part') || name.endsWith('.download'));
-        if (names.length === 1 && !partial) {
-            const size = statSync(join(folder, names[0])).size;
-            const now = `${names[0]} ${size}`;
+        if (names.length === 1 && !partial && statSync(join(folder, names[0])).isFile()) {
+            const now = `${names[0]} ${statSync(join(folder, names[0])).size}`;
             if (now === seen) {
                 return takeDownload(folder, names[0]);
             }
@@ -496,8 +496,7 @@ async function webDriverPage(session, home, { width, height }) {
     await setViewport(width, height);
     const evaluate = (fn, ...args) => session.executeScript(`return (${fn}).apply(null, arguments);`, ...args);
     const mouseAt = { x: 0, y: 0 };
-    const homeFiles = () => new Set(readdirSync(home));
-    const present = homeFiles();
+    const present = new Set(readdirSync(home));
     const actions = () => session.actions({ async: true });
     return {
         raw: session,
@@ -571,23 +570,7 @@ async function webDriverPage(session, home, { width, height }) {
         async download(link) {
             await link.click();
             // The download is the one file that was not there before.
-            const started = Date.now();
-            let seen = '';
-            for (;;) {
-                const names = [...homeFiles()].filter((name) => !present.has(name));
-                const partial = names.some((name) => name.endsWith('.download') || name.endsWith('.part'));
-                if (names.length === 1 && !partial && statSync(join(home, names[0])).isFile()) {
-                    const now = `${names[0]} ${statSync(join(home, names[0])).size}`;
-                    if (now === seen) {
-                        return takeDownload(home, names[0]);
-                    }
-                    seen = now;
-                }
-                if (Date.now() - started > 30000) {
-                    throw new Error(`no download came whole: ${JSON.stringify(names)}`);
-                }
-                await pause(200);
-            }
+            return awaitDownload(home, present);
         },
         links: () => session.findElements(By.css('a[download]')),
     };
