@@ -1,12 +1,12 @@
 // The entry point in WebAssembly, for the web page and the npm package: they
 // hand over a file's bytes and name, and the file is run through the
 // program's own loop as if it had been named on the command line. Its bytes
-// are held in memory, so it is listed as input that cannot seek is, within
-// the same limit and with the same diagnostic past it. The listing is handed
-// out block by block as it is written, never held whole: the module's memory
-// never shrinks, and a listing of hundreds of megabytes held in it would
-// double what a run costs. The page also shows names through it, as the
-// program shows them.
+// are held in memory, so it is taken as input that cannot seek is, within
+// the same limit and with the same diagnostic past it, and listed where the
+// caller put them, with no copy. The listing is handed out block by block as
+// it is written, never held whole: the module's memory never shrinks, and a
+// listing of hundreds of megabytes held in it would double what a run costs.
+// The page also shows names through it, as the program shows them.
 
 #include "driver/banner.h"
 #include "driver/input_file.h"
@@ -15,29 +15,24 @@
 #include "output/string_sink.h"
 #include "output/text_writer.h"
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 
 // Given by the page or the package (module_library.js): hands a block of
-// the listing to the caller, which copies it at once.
+// the listing to the caller, which copies it at once, and may end a run it
+// no longer wants here, by throwing.
 extern "C" void cfgshow_hand_out_listing(const char* data, std::size_t size);
-// Also given there, and called before each read of the file's bytes: as
-// where a block is handed out, the caller may end a run it no longer wants
-// here, by throwing, and a run that writes little still comes here often.
-extern "C" void cfgshow_about_to_read();
 
 namespace cfgshow {
 
 namespace {
 
-// Bytes in memory, read front to back.
+// Bytes in memory, which the driver lists where they lie.
 class HeldBytes final : public InputFile {
 public:
     explicit HeldBytes(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
@@ -45,15 +40,10 @@ public:
     [[nodiscard]] bool can_seek() const override { return false; }
     std::size_t read_at(std::uint64_t /*offset*/, std::span<std::uint8_t> /*into*/) override { return 0; }
     std::optional<std::uint64_t> size() override { return std::nullopt; }
+    [[nodiscard]] std::optional<std::span<const std::uint8_t>> in_memory() const override { return bytes_; }
 
-    std::size_t read_next(std::span<std::uint8_t> into) override
-    {
-        cfgshow_about_to_read();
-        const std::size_t count = std::min(into.size(), bytes_.size());
-        std::memcpy(into.data(), bytes_.data(), count);
-        bytes_ = bytes_.subspan(count);
-        return count;
-    }
+    // Never called: the driver takes the bytes through in_memory().
+    std::size_t read_next(std::span<std::uint8_t> /*into*/) override { return 0; }
 
 private:
     std::span<const std::uint8_t> bytes_;

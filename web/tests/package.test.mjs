@@ -142,6 +142,14 @@ test("what is not bytes and a name is refused with the package's own TypeError",
     structuredClone(detachedBuffer, { transfer: [detachedBuffer] });
     const revoked = Proxy.revocable(new Uint8Array(example), {});
     revoked.revoke();
+    // Views of the example's bytes at the end of a resizable buffer, which
+    // then shrinks to leave them out.
+    const shrunk = new ArrayBuffer(2 * example.length, { maxByteLength: 2 * example.length });
+    const outOfBounds = [
+        new Uint8Array(shrunk, example.length, example.length),
+        new DataView(shrunk, example.length, example.length),
+    ];
+    shrunk.resize(example.length);
     const lookalike = { [Symbol.toStringTag]: 'ArrayBuffer', byteLength: 4, length: 4 };
     Object.setPrototypeOf(lookalike, Uint8Array.prototype);
     // Called as an untyped program would call it.
@@ -158,6 +166,8 @@ test("what is not bytes and a name is refused with the package's own TypeError",
         ["an object with a Uint8Array's prototype", () => untyped(lookalike, 'a.sys'), notBytes],
         ['a detached buffer under a view', () => untyped(detached, 'a.sys'), /detached/],
         ['a detached ArrayBuffer', () => untyped(detachedBuffer, 'a.sys'), /detached/],
+        ['a typed array past its shrunk buffer', () => untyped(outOfBounds[0], 'a.sys'), /past the end/],
+        ['a DataView past its shrunk buffer', () => untyped(outOfBounds[1], 'a.sys'), /past the end/],
         ['no name', () => untyped(example), /the name must be a string/],
         ['a name with NUL', () => untyped(example, 'a\0.sys'), /the name must be a string/],
         ['a name not a string', () => untyped(example, 7), /the name must be a string/],
