@@ -1,20 +1,24 @@
 // The npm package, installed from its tarball, lists files as the program
 // does: the same listing, the same diagnostics after the banner, the same
 // exit status. CFGSHOW_PROGRAM holds the program's command, one item a line;
-// CFGSHOW_SOURCE_DIR the project's sources.
+// CFGSHOW_SOURCE_DIR the project's sources; CFGSHOW_INPUT_LIMIT the build's
+// module of the most bytes of a file the lister takes (input_limit.js).
 
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { join, resolve } from 'node:path';
 import { after, test } from 'node:test';
+import { pathToFileURL } from 'node:url';
 import vm from 'node:vm';
 
 import { listFile } from 'cfgshow';
 
 const [command, ...commandArguments] = (process.env.CFGSHOW_PROGRAM ?? '').split('\n');
 const sourceDir = process.env.CFGSHOW_SOURCE_DIR ?? '';
+// One past the limit, which tells that a file is beyond it.
+const { inputLimit } = await import(pathToFileURL(resolve(process.env.CFGSHOW_INPUT_LIMIT ?? '')).href);
 const scratch = mkdtempSync(join(tmpdir(), 'cfgshow-package-'));
 after(() => rmSync(scratch, { recursive: true, force: true }));
 
@@ -77,7 +81,7 @@ test('files listed at the same time do not mix', async () => {
 test('input is held in memory within the limit of the program for a pipe', async () => {
     // The example's header on bytes that fill the limit, which the program
     // lists as it lists a file of them, and one byte more, which it refuses.
-    const limit = 64 << 20;
+    const limit = inputLimit - 1;
     const filling = new Uint8Array(limit);
     filling.set(example);
     await assertListedAsByTheProgram(filling, 'limit.sys');
@@ -88,7 +92,7 @@ test('input is held in memory within the limit of the program for a pipe', async
     assert.equal(listed.listing.length, 0);
     assert.equal(
         Buffer.from(listed.diagnostics).toString(),
-        'cfgshow: BEYOND.SYS cannot seek and is longer than 64 MiB.\n',
+        `cfgshow: BEYOND.SYS cannot seek and is longer than ${limit / 2 ** 20} MiB.\n`,
     );
 });
 
