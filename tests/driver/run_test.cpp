@@ -344,8 +344,9 @@ TEST(Memory, ThatCannotBeHadFailsTheFileByValue)
     const std::size_t too_much = std::numeric_limits<std::size_t>::max() - (std::size_t{1} << 16U);
     // A file read through a buffer; bytes in memory already are read where
     // they lie and need none.
+    const FakeFileSetup file_setup{.bytes = valid_bytes()};
     std::vector<std::string> file_misuses;
-    FakeFile file(FakeFileSetup{.bytes = valid_bytes()}, file_misuses);
+    FakeFile file(file_setup, file_misuses);
     StringSink sink;
     TextWriter out(sink);
     EXPECT_EQ(check_and_list(file, "FILE.SYS", out, too_much).outcome, Outcome::out_of_memory);
