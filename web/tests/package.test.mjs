@@ -96,6 +96,29 @@ test('input is held in memory within the limit of the program for a pipe', async
     );
 });
 
+test('an engine without WebAssembly SIMD gets an error that says so', () => {
+    // Such an engine refuses the module and finds the smallest module of
+    // SIMD invalid; another error of the module is passed on as it is.
+    const run = (/** @type {string} */ validates) =>
+        spawnSync(
+            process.execPath,
+            [
+                '--input-type=module',
+                '-e',
+                `WebAssembly.compile = () => Promise.reject(new WebAssembly.CompileError('refused'));
+                WebAssembly.validate = () => ${validates};
+                const { listFile } = await import('cfgshow');
+                await listFile(new Uint8Array(8), 'a.sys').catch((error) => console.log(error.message));`,
+            ],
+            { encoding: 'utf8' },
+        );
+    assert.equal(
+        run('false').stdout,
+        "cfgshow: this engine does not run WebAssembly's SIMD (128-bit vectors), which the lister needs\n",
+    );
+    assert.equal(run('true').stdout, 'refused\n');
+});
+
 test('the bytes are taken at the call: changing them after it changes nothing', async () => {
     const bytes = new Uint8Array(example);
     const listing = listFile(bytes, 'taken.sys');
