@@ -232,18 +232,17 @@ browserCase('stops a run and lists the next choice', async ({ t, page, work }) =
     await pick(page, [files.dense, files.example], { until: null });
     await page.waitFor('#stop:not([hidden])');
     // Stop is clicked once the status names the file, after which it stays
-    // where it is until the file is listed, which takes seconds.
+    // where it is until the file is listed, which takes most of a second in
+    // the fastest engine: the worker is busy reading or listing it then.
     for (const started = Date.now(); Date.now() - started < 5000; await pause(20)) {
         const status = await page.evaluate(() => document.getElementById('status').textContent);
         if (/\(1 of 2\)…$/.test(status)) {
             break;
         }
     }
-    // Listing it takes seconds more: a second in, the worker is busy. The
-    // worker's end is timed from when the page took the click, by the clock
-    // that the page and the test share, as a driver's click may take a
-    // while to return.
-    await pause(1000);
+    // The worker's end is timed from when the page took the click, by the
+    // clock that the page and the test share, as a driver's click may take
+    // a while to return.
     await page.evaluate(() => document.addEventListener('click', () => {
         window.cfgshowTest.stopClickedAt = performance.timeOrigin + performance.now();
     }, { capture: true, once: true }));
