@@ -16,11 +16,10 @@ set(CMAKE_CXX_FLAGS_INIT "-fexceptions -msimd128")
 # warns of a call that traps ("unreachable") at run time.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-fexceptions -Wl,--fatal-warnings")
 # The web preset's build, the one that ships: optimised for speed, across the
-# sources at link time too. Measured on the dense 64 MiB file, that lists in
-# four fifths of the time of -O2 or -O3 alone, for a module of 89 KB instead
-# of 68 KB or 75 KB (57 KB at -Os, which lists ten times slower). CMake's
-# own link-time switch asks for thin LTO, which Debian 12's emscripten
-# cannot link.
+# sources at link time too, the fastest of the builds measured for a module
+# that stays small (bench/README.md, "The WebAssembly lister"). CMake's own
+# link-time switch asks for thin LTO, which Debian 12's emscripten cannot
+# link.
 set(CMAKE_CXX_FLAGS_RELEASE_INIT "-O3 -DNDEBUG -flto")
 set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-O3 -flto")
 
