@@ -276,6 +276,7 @@ browserCase.measured('stays responsive and within its memory on the dense files'
     const doomed = join(work, 'doomed.sys');
     writeFileSync(doomed, example);
     const watched = browser.watchMemory();
+    const chosenAt = Date.now();
     await pick(page, [files.dense, doomed, files.beyond], { until: null });
     rmSync(doomed);
     // The status names the first file while it is listed (the page may say
@@ -293,6 +294,13 @@ browserCase.measured('stays responsive and within its memory on the dense files'
         setTimeout(() => resolve(performance.now() - asked), 0);
     }));
     assert.ok(answered < 200, `the page took ${answered} ms to answer while listing`);
+    // A figure, not a check: how long the dense file takes from its choice
+    // to its outcome shown, when the status moves on to the next file.
+    const statusNow = () => page.evaluate(() => document.getElementById('status').textContent);
+    while (/\(1 of 3\)…$/.test(await statusNow())) {
+        await pause(5);
+    }
+    t.diagnostic(`the dense 64 MiB file listed and shown ${Date.now() - chosenAt} ms after its choice`);
     await page.waitFor('body[data-state="done"]');
     const peakMib = watched.stop();
     const shown = await page.evaluate(shownFiles);
