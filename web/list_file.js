@@ -209,6 +209,12 @@ export function listHeld(cfgshow, held, name, listing, between = () => {}) {
     const nameAt = copyIn(cfgshow, new TextEncoder().encode(`${name}\0`));
     const bytesAt = copyIn(cfgshow, held);
     const heldSize = held.length;
+    // The memory the run takes, had and given back, so that it is there
+    // when the run asks for it; had not, the run says so as the program would.
+    const runMemory = cfgshow._malloc(cfgshow._cfgshow_run_memory());
+    if (runMemory !== 0) {
+        cfgshow._free(runMemory);
+    }
     // Freed at once where ArrayBuffer.prototype.transfer is, so that the
     // file is not held twice while it is listed.
     /** @type {any} */ (held.buffer).transfer?.(0);

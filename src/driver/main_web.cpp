@@ -11,6 +11,7 @@
 #include "driver/banner.h"
 #include "driver/input_file.h"
 #include "driver/run.h"
+#include "format/byte_stream.h"
 #include "output/escapes.h"
 #include "output/string_sink.h"
 #include "output/text_writer.h"
@@ -31,6 +32,10 @@ extern "C" void cfgshow_hand_out_listing(const char* data, std::size_t size);
 namespace cfgshow {
 
 namespace {
+
+// The listing is handed out in blocks of 1 MiB, a few hundred for the
+// largest listing.
+constexpr std::size_t listing_block = std::size_t{1} << 20U;
 
 // Bytes in memory, which the driver lists where they lie.
 class HeldBytes final : public InputFile {
@@ -67,8 +72,7 @@ class FileRun {
 public:
     FileRun(std::span<const std::uint8_t> bytes, const char* name)
     {
-        // Blocks of 1 MiB, a few hundred for the largest listing.
-        TextWriter out(listing_, std::size_t{1} << 20U);
+        TextWriter out(listing_, listing_block);
         TextWriter err(error_);
         const OpenInput open = [bytes](const char* /*name*/) -> std::unique_ptr<InputFile> {
             return std::make_unique<HeldBytes>(bytes);
@@ -117,6 +121,15 @@ extern "C" {
 // The most bytes of a file worth handing over: one past the limit tells that
 // the file is beyond it.
 std::size_t cfgshow_input_size_limit() { return cfgshow::unseekable_input_limit + 1; }
+
+// The memory a run takes besides the file's bytes: the listing's block, the
+// buffer that files are read through, and a little for the rest, which the
+// caller has and gives back just before the run, so that the memory is
+// grown for it then, not during the run.
+std::size_t cfgshow_run_memory()
+{
+    return cfgshow::listing_block + cfgshow::ByteStream::default_capacity + (std::size_t{1} << 16U);
+}
 
 // Lists the `size` bytes at `bytes` as the program lists a file named `name`
 // (UTF-8), handing the listing out as it goes. The caller reads the outcome
