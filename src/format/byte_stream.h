@@ -87,8 +87,13 @@ public:
         return {window_ + next_, std::min(limit, filled_ - next_)};
     }
 
-    // Takes `size` of the bytes that peek() gave.
+    // Takes `size` of the bytes that peek() or buffered() gave.
     void skip(std::size_t size) { next_ += size; }
+
+    // The bytes from the next on that the window holds already, which may be
+    // none, without taking them or reading any more: a reader that finds
+    // enough of them for several takes checks the window once for them all.
+    [[nodiscard]] std::span<const std::uint8_t> buffered() const { return {window_ + next_, filled_ - next_}; }
 
 private:
     // Makes at least `wanted` bytes, or all that are left if fewer, available
