@@ -45,9 +45,15 @@ void write_fido_alias(TextWriter& out, const FidoAliasRecord& alias)
 
 void write_forward(TextWriter& out, const ForwardRecord& forward, InlineListReader& lists)
 {
-    write_count_comment(out, forward.address_count, "addresses", "Forward");
-    out.put("Forward ");
-    put_quoted(out, forward.forward_name);
+    static constexpr std::string_view items = "addresses";
+    static constexpr std::string_view keyword = "Forward";
+    // One room for the comment and the start of the statement.
+    OutputCursor cursor = out.reserve(room_of(count_comment_room(items, keyword), keyword, ' ', quoted_room<ShortText>));
+    put_count_comment(cursor, forward.address_count, items, keyword);
+    cursor.put(keyword);
+    cursor.put(' ');
+    put_quoted(cursor, forward.forward_name);
+    out.commit(cursor);
     lists.each_address(forward.address_count, out, " \\\n\t\"", "\"");
     out.put("\n\n");
 }

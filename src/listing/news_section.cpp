@@ -19,9 +19,11 @@ void write_group_lists(Listing& listing, const char (&keyword_literal)[Size])
     TextWriter& out = listing.out();
     listing.list_entries<Which>(decode_group_list, [&](const GroupListRecord& list, InlineListReader& lists) {
         const std::string_view keyword(std::data(keyword_literal), Size - 1);
-        write_count_comment(out, list.group_count, "newsgroups", keyword);
+        static constexpr std::string_view items = "newsgroups";
         static constexpr std::string_view gap = "\t\t";
-        OutputCursor cursor = out.reserve(room_of(keyword, gap, field_room<LongText>));
+        // One room for the comment and the keyword's line.
+        OutputCursor cursor = out.reserve(room_of(count_comment_room(items, keyword), keyword, gap, field_room<LongText>));
+        put_count_comment(cursor, list.group_count, items, keyword);
         cursor.put(keyword);
         cursor.put(gap);
         put_path(cursor, list.list_name);
@@ -38,7 +40,10 @@ void write_group_lists(Listing& listing, const char (&keyword_literal)[Size])
             out.put(group_line_break);
             out.put("\n\n");
         } else {
-            out.put(groups_whole ? std::string_view(" \n\n") : std::string_view("\n\n"));
+            if (groups_whole) {
+                out.put(' ');
+            }
+            out.put("\n\n");
         }
     });
 }
@@ -52,15 +57,21 @@ void write_news_statements(Listing& listing)
 
     listing.list_records<Table::expire>([&](auto bytes) {
         const ExpireRecord expire = decode_expire(bytes);
-        out.put("Expire ");
-        out.put_decimal(expire.expire_days);
+        static constexpr std::string_view keyword = "Expire ";
+        static constexpr std::string_view keep = " KEEP ";
+        // One room for the whole line.
+        OutputCursor cursor =
+            out.reserve(room_of(keyword, number_room, keep, number_room, ' ', quoted_room<LongText>, '\n'));
+        cursor.put(keyword);
+        cursor.put_decimal(expire.expire_days);
         if (expire.keep > 0) {
-            out.put(" KEEP ");
-            out.put_decimal(expire.keep);
+            cursor.put(keep);
+            cursor.put_decimal(expire.keep);
         }
-        out.put(' ');
-        put_quoted_path(out, expire.expire_target);
-        out.put('\n');
+        cursor.put(' ');
+        put_quoted_path(cursor, expire.expire_target);
+        cursor.put('\n');
+        out.commit(cursor);
     });
 
     out.put("Histcycle ");
