@@ -31,7 +31,7 @@ void write_group_lists(Listing& listing, const char (&keyword_literal)[Size])
         int column = group_list_start;
         const bool groups_whole =
             lists.each_name(list.group_count, out, room_of(group_separator_room, field_room<NameField>),
-                            [&column](OutputCursor& cursor, auto name, auto) {
+                            [&column](OutputCursor& cursor, auto name) {
                                 put_group_separator(cursor, column);
                                 put_text(cursor, name);
                             });

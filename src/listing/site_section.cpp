@@ -46,7 +46,7 @@ void write_uucp_host(TextWriter& out, const UucpHostRecord& host, InlineListRead
     static constexpr std::string_view alias_opening = " \\\n\t\tAlias ";
     static constexpr std::size_t alias_room = room_of(alias_opening, quoted_room<NameField>);
     const bool aliases_whole =
-        lists.each_name(host.alias_count, out, alias_room, [](OutputCursor& cursor, auto alias, auto) {
+        lists.each_name(host.alias_count, out, alias_room, [](OutputCursor& cursor, auto alias) {
             cursor.put(alias_opening);
             put_quoted(cursor, alias);
         });
@@ -60,7 +60,7 @@ void write_uucp_host(TextWriter& out, const UucpHostRecord& host, InlineListRead
         put_quoted(send, host.host_name);
         out.commit(send);
         lists.each_name(host.send_count, out, room_of(' ', field_room<NameField>),
-                        [](OutputCursor& cursor, auto item, auto) {
+                        [](OutputCursor& cursor, auto item) {
                             cursor.put(' ');
                             put_text(cursor, item);
                         });

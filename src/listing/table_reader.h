@@ -42,7 +42,7 @@ class InlineListReader {
 public:
     explicit InlineListReader(ByteStream& stream) : stream_(stream) {}
 
-    // Calls visit(cursor, name, index) for each of `count` name fields; false
+    // Calls visit(cursor, name) for each of `count` name fields; false
     // when one was missing, and the writer of the entry then ends its
     // statement and writes no other list. So that the statement can end after
     // any name, a name's visit writes what goes between it and the name
@@ -66,13 +66,15 @@ public:
                 ran_out_ = true;
                 return false;
             }
-            OutputCursor cursor = out.reserve_parts(run.size() / name_field_size, room, called_at);
+            const std::size_t names = run.size() / name_field_size;
+            OutputCursor cursor = out.reserve_parts(names, room, called_at);
             for (const std::uint8_t* name = run.data(); name != run.data() + run.size(); name += name_field_size) {
                 OutputCursor part = cursor.part(room);
-                visit(part, ByteArray<name_field_size>(name, name_field_size), index++);
+                visit(part, ByteArray<name_field_size>(name, name_field_size));
                 cursor.keep(part);
             }
             out.commit(cursor);
+            index += static_cast<std::int64_t>(names);
         }
         return true;
     }
