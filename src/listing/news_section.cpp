@@ -28,11 +28,11 @@ void write_group_lists(Listing& listing, const char (&keyword_literal)[Size])
         cursor.put(gap);
         put_path(cursor, list.list_name);
         out.commit(cursor);
-        int column = group_list_start;
+        int left_on_line = group_list_start;
         const bool groups_whole =
             lists.each_name(list.group_count, out, room_of(group_separator_room, field_room<NameField>),
-                            [&column](OutputCursor& cursor, auto name) {
-                                put_group_separator(cursor, column);
+                            [&left_on_line](OutputCursor& cursor, auto name) {
+                                put_group_separator(cursor, left_on_line);
                                 put_text(cursor, name);
                             });
         if (list.group_count <= 0) {
@@ -83,12 +83,12 @@ void write_news_statements(Listing& listing)
 
     // Only the last of the names that lie whole is followed by a space; a
     // name that could not be read ends the line after the one before it.
-    int column = group_list_start;
+    int left_on_line = group_list_start;
     const std::int32_t trashed = listing.list_numbered_records<Table::trash>([&](auto bytes, auto index, auto total) {
         if (index == 0) {
             out.put("Trash");
         }
-        put_group_separator(out, column);
+        put_group_separator(out, left_on_line);
         put_text(out, bytes);
         if (index + 1 == total) {
             out.put(' ');

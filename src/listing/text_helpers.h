@@ -173,20 +173,21 @@ template <typename Out, std::size_t Width>
 inline constexpr std::string_view group_line_break = " \\\n\t\t";
 
 // What comes before each name of a newsgroup list: a space, or a
-// continuation and a new line, three names to a line. `column` counts the
-// names of the line so far, which costs less than dividing each name's
-// position by three. A list starts it at group_list_start, so that its first
-// name begins a line of its own below the keyword, and a list that ends after
-// any name leaves no continuation open.
-inline constexpr int group_list_start = 2;
+// continuation and a new line, three names to a line. `left` counts down the
+// names the line still takes, which costs less than dividing each name's
+// position by three, or counting up to three. A list starts it at
+// group_list_start, so that its first name begins a line of its own below
+// the keyword, and a list that ends after any name leaves no continuation
+// open.
+inline constexpr int group_list_start = 1;
 
 template <typename Out>
-void put_group_separator(Out& out, int& column)
+void put_group_separator(Out& out, int& left)
 {
-    if (++column < 3) {
+    if (--left != 0) {
         out.put(' ');
     } else {
-        column = 0;
+        left = 3;
         out.put(group_line_break);
     }
 }
