@@ -68,9 +68,12 @@ void write_dialling_statements(Listing& listing)
     write_quoted_statement(out, "Editor\t\t", to_path_form(header.editor).view());
 
     const std::int32_t names = listing.list_records<Table::name>([&](auto bytes) {
-        out.put("Name\t\t");
-        put_quoted(out, bytes);
-        out.put('\n');
+        static constexpr std::string_view keyword = "Name\t\t";
+        OutputCursor cursor = out.reserve(room_of(keyword, quoted_room<ShortText>, '\n'));
+        cursor.put(keyword);
+        put_quoted(cursor, bytes);
+        cursor.put('\n');
+        out.commit(cursor);
     });
     if (names > 0) {
         out.put('\n');

@@ -88,11 +88,13 @@ void write_news_statements(Listing& listing)
         if (index == 0) {
             out.put("Trash");
         }
-        put_group_separator(out, left_on_line);
-        put_text(out, bytes);
+        OutputCursor cursor = out.reserve(room_of(group_separator_room, field_room<NameField>, ' '));
+        put_group_separator(cursor, left_on_line);
+        put_text(cursor, bytes);
         if (index + 1 == total) {
-            out.put(' ');
+            cursor.put(' ');
         }
+        out.commit(cursor);
     });
     if (trashed > 0) {
         out.put('\n');

@@ -91,8 +91,11 @@ void write_site_statements(Listing& listing)
     out.put("   Fullname ");
     put_quoted(out, header.full_name.view());
     listing.list_records<Table::node_alias>([&](auto bytes) {
-        out.put(" \\\n\t\tAlias ");
-        put_quoted(out, bytes);
+        static constexpr std::string_view alias_opening = " \\\n\t\tAlias ";
+        OutputCursor cursor = out.reserve(room_of(alias_opening, quoted_room<NameField>));
+        cursor.put(alias_opening);
+        put_quoted(cursor, bytes);
+        out.commit(cursor);
     });
     out.put("\n\n");
 
