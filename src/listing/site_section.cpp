@@ -50,23 +50,23 @@ void write_uucp_host(TextWriter& out, const UucpHostRecord& host, InlineListRead
             cursor.put(alias_opening);
             put_quoted(cursor, alias);
         });
-    out.put('\n');
     // The Send items lie after the aliases: after aliases that ran out they
     // cannot be found.
-    if (aliases_whole && host.send_count > 0) {
-        static constexpr std::string_view send_keyword = "Send\t\t";
-        OutputCursor send = out.reserve(room_of(send_keyword, quoted_room<NameField>));
-        send.put(send_keyword);
-        put_quoted(send, host.host_name);
-        out.commit(send);
-        lists.each_name(host.send_count, out, room_of(' ', field_room<NameField>),
-                        [](OutputCursor& cursor, auto item) {
-                            cursor.put(' ');
-                            put_text(cursor, item);
-                        });
-        out.put('\n');
+    if (!aliases_whole || host.send_count <= 0) {
+        out.put("\n\n");
+        return;
     }
-    out.put('\n');
+    // The newline that ends the UUCPHost statement goes in the Send line's room.
+    static constexpr std::string_view send_keyword = "\nSend\t\t";
+    OutputCursor send = out.reserve(room_of(send_keyword, quoted_room<NameField>));
+    send.put(send_keyword);
+    put_quoted(send, host.host_name);
+    out.commit(send);
+    lists.each_name(host.send_count, out, room_of(' ', field_room<NameField>), [](OutputCursor& cursor, auto item) {
+        cursor.put(' ');
+        put_text(cursor, item);
+    });
+    out.put("\n\n");
 }
 
 } // namespace
