@@ -1,6 +1,5 @@
 #include "format/records.h"
 
-
 namespace cfgshow {
 
 namespace {
