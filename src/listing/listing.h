@@ -95,12 +95,12 @@ public:
         seek_table(ref);
         InlineListReader lists(stream_);
         for (std::int32_t index = 0; index < ref.count; ++index) {
-            const auto bytes = stream_.take<record_size_of<Which>>();
-            if (!bytes) {
+            const std::span<const std::uint8_t> bytes = stream_.take<record_size_of<Which>>();
+            if (bytes.empty()) {
                 mark_cut(table);
                 return;
             }
-            const Record record = decode(*bytes);
+            const Record record = decode(ByteArray<record_size_of<Which>>(bytes.data(), record_size_of<Which>));
             if (!lists_fit(inline_list(record))) {
                 mark_cut(table);
                 return;
