@@ -48,7 +48,8 @@ void write_forward(TextWriter& out, const ForwardRecord& forward, InlineListRead
     static constexpr std::string_view items = "addresses";
     static constexpr std::string_view keyword = "Forward";
     // One room for the comment and the start of the statement.
-    OutputCursor cursor = out.reserve(room_of(count_comment_room(items, keyword), keyword, ' ', quoted_room<ShortText>));
+    OutputCursor cursor =
+        out.reserve(room_of(count_comment_room(items, keyword), keyword, ' ', quoted_room<ShortText>));
     put_count_comment(cursor, forward.address_count, items, keyword);
     cursor.put(keyword);
     cursor.put(' ');

@@ -22,7 +22,8 @@ void write_group_lists(Listing& listing, const char (&keyword_literal)[Size])
         static constexpr std::string_view items = "newsgroups";
         static constexpr std::string_view gap = "\t\t";
         // One room for the comment and the keyword's line.
-        OutputCursor cursor = out.reserve(room_of(count_comment_room(items, keyword), keyword, gap, field_room<LongText>));
+        OutputCursor cursor =
+            out.reserve(room_of(count_comment_room(items, keyword), keyword, gap, field_room<LongText>));
         put_count_comment(cursor, list.group_count, items, keyword);
         cursor.put(keyword);
         cursor.put(gap);

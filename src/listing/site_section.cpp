@@ -45,11 +45,10 @@ void write_uucp_host(TextWriter& out, const UucpHostRecord& host, InlineListRead
     out.commit(cursor);
     static constexpr std::string_view alias_opening = " \\\n\t\tAlias ";
     static constexpr std::size_t alias_room = room_of(alias_opening, quoted_room<NameField>);
-    const bool aliases_whole =
-        lists.each_name(host.alias_count, out, alias_room, [](OutputCursor& cursor, auto alias) {
-            cursor.put(alias_opening);
-            put_quoted(cursor, alias);
-        });
+    const bool aliases_whole = lists.each_name(host.alias_count, out, alias_room, [](OutputCursor& cursor, auto alias) {
+        cursor.put(alias_opening);
+        put_quoted(cursor, alias);
+    });
     // The Send items lie after the aliases: after aliases that ran out they
     // cannot be found.
     if (!aliases_whole || host.send_count <= 0) {

@@ -432,8 +432,8 @@ TEST(Damage, AddressPiecesAcrossRefillsOfTheReadBufferListAsInMemory)
     const std::vector<std::uint8_t> bytes = f.build().bytes;
     const Listed reference = list_bytes(bytes);
     ASSERT_EQ(reference.result.outcome, Outcome::listed);
-    for (const std::size_t capacity : {ByteStream::largest_take, std::size_t{300}, std::size_t{511}, std::size_t{1000},
-                                       std::size_t{4096}}) {
+    for (const std::size_t capacity :
+         {ByteStream::largest_take, std::size_t{300}, std::size_t{511}, std::size_t{1000}, std::size_t{4096}}) {
         CutTables cut;
         EXPECT_EQ(list_with_capacity(bytes, capacity, cut), reference.text) << capacity;
         EXPECT_EQ(cut, CutTables{}) << capacity;
