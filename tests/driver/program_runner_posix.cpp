@@ -73,6 +73,12 @@ ProgramRun run_program(const std::vector<std::string>& arguments, const std::fil
         argv.push_back(word.data());
     }
     argv.push_back(nullptr);
+    std::vector<std::string> environment = options.environment.value_or(std::vector<std::string>{});
+    std::vector<char*> envp;
+    for (std::string& entry : environment) {
+        envp.push_back(entry.data());
+    }
+    envp.push_back(nullptr);
 
     int stdin_pipe[2] = {-1, -1};
     int stdout_pipe[2] = {-1, -1};
@@ -124,7 +130,11 @@ ProgramRun run_program(const std::vector<std::string>& arguments, const std::fil
         if (::chdir(directory.c_str()) != 0) {
             ::_exit(127);
         }
-        ::execvp(argv[0], argv.data());
+        if (options.environment) {
+            ::execve(argv[0], argv.data(), envp.data());
+        } else {
+            ::execvp(argv[0], argv.data());
+        }
         ::_exit(127);
     }
 
