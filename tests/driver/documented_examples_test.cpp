@@ -18,6 +18,12 @@
 namespace cfgshow::test {
 namespace {
 
+// The examples are commands of a POSIX shell; the test is skipped elsewhere.
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
+#define CFGSHOW_POSIX_SHELL 1
+#endif
+
+#ifdef CFGSHOW_POSIX_SHELL
 struct Example {
     std::string where;
     std::string commands;
@@ -99,9 +105,11 @@ std::vector<Example> manual_examples()
 
 bool found(const std::string& tool) { return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0; }
 
+#endif
+
 TEST(DocumentedExamples, NoneLetsAListingCommandTheTerminal)
 {
-#if defined(_WIN32) || defined(__EMSCRIPTEN__)
+#ifndef CFGSHOW_POSIX_SHELL
     GTEST_SKIP() << "the examples are commands of a POSIX shell, run on a terminal the test makes";
 #else
     for (const char* tool : {"bash", "script", "less", "iconv", "diff", "gzip", "zcat", "timeout"}) {
