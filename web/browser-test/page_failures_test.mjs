@@ -1,0 +1,86 @@
+// What the page says when a file or the site keeps it from listing, in each
+// engine: a file that changed after it was chosen, and a policy served with
+// the page that forbids its worker.
+
+import assert from 'node:assert/strict';
+import { readFileSync, truncateSync, utimesSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
+
+import { assertNoErrors, browserCase, example, filesDir, native, pagePath, pick } from './common.mjs';
+import { engine, pause } from './engines.mjs';
+
+// Waits until the status says that the first of the files is being listed.
+async function waitForFirstListed(page) {
+    await page.waitFor('#stop:not([hidden])');
+    for (const started = Date.now(); Date.now() - started < 60000; await pause(20)) {
+        if (/\(1 of \d+\)…$/.test(await page.evaluate(() => document.getElementById('status').textContent))) {
+            return;
+        }
+    }
+    throw new Error('the page never said that it lists the first file');
+}
+
+browserCase('states a file that shrank after it was chosen as it was read', async ({ t, page, work }) => {
+    const shrinking = join(work, 'shrinking.sys');
+    writeFileSync(shrinking, example);
+    // WebKit tells a change by the time of the last change, in seconds:
+    // the file's is set apart from that of the cut.
+    utimesSync(shrinking, new Date(Date.now() - 60000), new Date(Date.now() - 60000));
+    // Listing the dense file takes seconds, in which the second one, whose
+    // size the page took when it was chosen, is cut to 10 bytes.
+    await pick(page, [join(filesDir, 'dense-64mib.sys'), shrinking], { until: null });
+    await waitForFirstListed(page);
+    truncateSync(shrinking, 10);
+    await page.waitFor('body[data-state="done"]');
+    const [, shown] = await page.evaluate(() =>
+        Array.from(document.querySelectorAll('section.file'), (section) => ({
+            outcome: section.querySelector('.outcome').textContent,
+            diagnostics: section.querySelector('.diagnostics')?.textContent ?? '',
+        })));
+    t.diagnostic(`${engine}: ${shown.outcome}`);
+    // Chromium and WebKit refuse to read a file changed since it was
+    // chosen; Firefox reads what there is.
+    if (/^Could not be read: /.test(shown.outcome)) {
+        assert.match(shown.outcome, /changed/);
+        return;
+    }
+    assert.equal(shown.diagnostics, native(shrinking, work).diagnostics, 'the diagnostics are those of the bytes read');
+    assert.match(shown.outcome, /^Not listed \(exit status 1\)\. The file has 10 bytes as read \(3,326 when chosen\)\.$/);
+    await assertNoErrors(t, page);
+});
+
+// Each policy forbids the worker through another directive, which the page
+// names with its value: the first of worker-src, child-src, script-src and
+// default-src that the policy has is the one that governs a worker. Each
+// lets the page's own script run.
+const forbiddingPolicies = [
+    ["worker-src 'none'", "worker-src 'none'"],
+    ["child-src 'none'", "child-src 'none'"],
+    ["script-src 'unsafe-inline'", "script-src 'unsafe-inline'"],
+    ["default-src 'unsafe-inline'; img-src data:", "default-src 'unsafe-inline'"],
+    ["script-src 'unsafe-inline';  child-src   'self'", "child-src 'self'"],
+];
+
+browserCase('names the directive and its value of each policy that forbids the worker', async ({ t, page, work }) => {
+    const built = readFileSync(pagePath, 'utf8');
+    const ownPolicy = '<meta http-equiv="Content-Security-Policy"';
+    assert.ok(built.includes(ownPolicy));
+    const file = join(work, 'example.sys');
+    writeFileSync(file, example);
+    for (const [index, [policy, named]] of forbiddingPolicies.entries()) {
+        // The site's policy, as a second one served with the page.
+        const served = join(work, `served-${index}.html`);
+        writeFileSync(served, built.replace(ownPolicy, `<meta http-equiv="Content-Security-Policy" content="${policy}">\n${ownPolicy}`));
+        await page.goto(pathToFileURL(served).href);
+        await pick(page, [file]);
+        const status = await page.evaluate(() => document.getElementById('status').textContent);
+        assert.equal(status, 'This page cannot list files here, so nothing is listed: the site that serves this page ' +
+            `forbids the worker in which it lists files (its Content-Security-Policy says ${named}).`, policy);
+        assert.equal(await page.evaluate(() => document.querySelectorAll('section.file').length), 0);
+        t.diagnostic(`${policy}: ${status}`);
+    }
+    // The engine reports each refusal as an error of its own.
+    const errors = await page.errors();
+    assert.deepEqual(errors.filter((error) => !/Content[- ]Security[- ]Policy/i.test(error)), []);
+});
