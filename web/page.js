@@ -93,8 +93,31 @@ function letGo(buffers) {
 /** @type {ShownFile[]} */
 let shownFiles = [];
 
-/** @param {ShownFile} shown */
+// What a listing held goes at the engine's next collection of garbage
+// after its last reference, where a Blob of hundreds of MiB weighs next to
+// nothing in the heap that decides when that is: chromium and firefox-esr
+// kept a let-go listing for up to a minute. An allocation as large, dropped
+// at once and never written, so never resident, counts towards the next
+// collection as the listing did not, which then comes within a second or
+// two.
+const mostHastened = 2 ** 30;
+// The bytes of the listings let go of since the last run ended.
+let letGoOf = 0;
+/** @param {number} bytes */
+function hastenCollection(bytes) {
+    try {
+        new ArrayBuffer(Math.min(bytes, mostHastened));
+    } catch {
+        // Refused, it hastens nothing, and the listing goes in its time.
+    }
+}
+
+/**
+ * Lets go of all a shown file holds; gives the bytes let go.
+ * @param {ShownFile} shown
+ */
 function release(shown) {
+    const held = (shown.listing?.size ?? 0) + (shown.blockStarts?.byteLength ?? 0);
     shown.view.destroy();
     if (shown.url !== undefined) {
         URL.revokeObjectURL(shown.url);
@@ -103,6 +126,7 @@ function release(shown) {
     shown.listing = undefined;
     shown.blockStarts = undefined;
     shown.url = undefined;
+    return held;
 }
 
 // The worker of the run going on and the answer it owes. A run that ends or
@@ -378,6 +402,11 @@ function showStatus(...parts) {
 function finish(state, ...parts) {
     going = undefined;
     endWorker();
+    // In firefox-esr a listing let go of goes only at a later collection
+    // than the one hastened when it was let go: another follows the run.
+    const hastened = letGoOf;
+    letGoOf = 0;
+    setTimeout(() => hastenCollection(hastened), 1000);
     showStatus(...parts);
     if (document.activeElement === stopButton) {
         filesInput.focus();
@@ -433,11 +462,10 @@ async function listEntry({ file, size, folder }, thisRun) {
 async function listAll(entries) {
     stop();
     const thisRun = run;
-    for (const shown of shownFiles) {
-        release(shown);
-    }
+    letGoOf += shownFiles.reduce((bytes, shown) => bytes + release(shown), 0);
     shownFiles = [];
     results.replaceChildren();
+    hastenCollection(letGoOf);
     document.body.dataset.state = 'listing';
     stopButton.hidden = false;
     going = { listed: 0, count: entries.length };

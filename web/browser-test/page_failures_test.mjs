@@ -7,7 +7,7 @@ import { readFileSync, truncateSync, utimesSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { assertNoErrors, browserCase, example, filesDir, native, pagePath, pick } from './common.mjs';
+import { assertNoErrors, browserCase, example, filesDir, native, pagePath, pick, Skip } from './common.mjs';
 import { engine, pause } from './engines.mjs';
 
 // Waits until the status says that the first of the files is being listed.
@@ -83,4 +83,36 @@ browserCase('names the directive and its value of each policy that forbids the w
     // The engine reports each refusal as an error of its own.
     const errors = await page.errors();
     assert.deepEqual(errors.filter((error) => !/Content[- ]Security[- ]Policy/i.test(error)), []);
+});
+
+// A listing replaced by the next choice gives back what it held (its Blob,
+// index, view and link) without a forced collection: after the dense file,
+// choosing the example brings the browser's processes, all of them, back
+// to within 150 MiB of where they stood before, in seconds, where the
+// engines' own collections took up to a minute.
+browserCase.measured('gives back the memory of a replaced listing', async ({ t, browser, page, work }) => {
+    const file = join(work, 'example.sys');
+    writeFileSync(file, example);
+    await pick(page, [file]);
+    const measure = () => ({ all: browser.allMib(), page: browser.pageMib() });
+    const before = measure();
+    await pick(page, [join(filesDir, 'dense-64mib.sys')]);
+    const shown = measure();
+    await pick(page, [file]);
+    const chosenAt = Date.now();
+    let after = measure();
+    for (; after.all > before.all + 150 && Date.now() - chosenAt < 15000; await pause(100)) {
+        after = measure();
+    }
+    const mib = ({ all, page: ofPage }) => `${all.toFixed(0)} MiB (the page's process ${ofPage.toFixed(0)})`;
+    const figures = `${mib(before)} before the dense file, ${mib(shown)} with it shown, ` +
+        `${mib(after)} ${((Date.now() - chosenAt) / 1000).toFixed(1)} s after the example was chosen`;
+    t.diagnostic(`${engine}: ${figures}`);
+    if (engine === 'webkit' && after.all > before.all + 150) {
+        // WebKitGTK's network process keeps the Blob's bytes, at times for
+        // good, whatever the page lets go of: not yet mended.
+        throw new Skip(`webkit: the listing's bytes stay in the network process: ${figures}`);
+    }
+    assert.ok(after.all <= before.all + 150, `the browser holds ${(after.all - before.all).toFixed(0)} MiB more than before`);
+    await assertNoErrors(t, page);
 });
