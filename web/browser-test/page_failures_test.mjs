@@ -3,12 +3,14 @@
 // the page that forbids its worker.
 
 import assert from 'node:assert/strict';
-import { readFileSync, truncateSync, utimesSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, truncateSync, utimesSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { assertNoErrors, browserCase, example, filesDir, native, pagePath, pick, Skip } from './common.mjs';
-import { engine, pause } from './engines.mjs';
+import { assertNoErrors, browserCase, example, filesDir, native, noteLongTasks, pagePath, pageUrl,
+    pick, Skip }
+    from './common.mjs';
+import { bareWebKitView, engine, pause } from './engines.mjs';
 
 // Waits until the status says that the first of the files is being listed.
 async function waitForFirstListed(page) {
@@ -115,4 +117,47 @@ browserCase.measured('gives back the memory of a replaced listing', async ({ t, 
     }
     assert.ok(after.all <= before.all + 150, `the browser holds ${(after.all - before.all).toFixed(0)} MiB more than before`);
     await assertNoErrors(t, page);
+});
+
+// Thousands of files cost no more a file than a few, in every engine: from
+// when the page takes the choice, no task of the page, nor a pause of its
+// timer, over 200 ms while 3,000 copies of the example are listed. What
+// the browser does before, in taking in the files chosen, is its own.
+browserCase.measured('lists 3,000 files with no task over 200 ms', async ({ t, page: browserPage, work }) => {
+    const folder = join(work, 'copies');
+    mkdirSync(folder);
+    const paths = Array.from({ length: 3000 }, (_, index) => join(folder, `copy-${index}.sys`));
+    for (const path of paths) {
+        writeFileSync(path, example);
+    }
+    // WebDriver's WebKit gives up on so many paths at once: the bare view
+    // takes them through the page's chooser.
+    const page = engine === 'webkit' ? await bareWebKitView(pageUrl, { width: 1100, height: 1000 }) : browserPage;
+    try {
+        await page.evaluate(() => document.addEventListener('change', () => {
+            window.cfgshowTest.chosenAt = performance.now();
+        }, { capture: true, once: true }));
+        const { seconds, shown } = await pick(page, paths);
+        const { chosenAt, tasks, source } = await page.evaluate(() => ({
+            chosenAt: window.cfgshowTest.chosenAt,
+            tasks: window.cfgshowTest.longTasks.map(({ startTime, duration }) => ({ startTime, duration })),
+            source: window.cfgshowTest.longTaskSource,
+        }));
+        noteLongTasks(t, source);
+        // Of a task that took in the choice and then handed it to the
+        // page, the page's part.
+        const pagesParts = tasks.filter(({ startTime, duration }) => startTime + duration > chosenAt)
+            .map(({ startTime, duration }) => startTime + duration - Math.max(startTime, chosenAt));
+        const longest = Math.max(0, ...pagesParts);
+        t.diagnostic(`${engine}: 3,000 files in ${seconds} s (${(seconds / 3).toFixed(1)} ms a file), the longest ` +
+            `task ${longest.toFixed(0)} ms, ${pagesParts.filter((part) => part > 50).length} over 50 ms`);
+        assert.equal(shown.length, 3000);
+        assert.ok(shown.every(({ outcome }) => outcome.startsWith('Listed whole.')));
+        assert.ok(longest <= 200, `a task of ${longest.toFixed(0)} ms held the page up`);
+        await assertNoErrors(t, page);
+    } finally {
+        if (page !== browserPage) {
+            await page.close();
+        }
+    }
 });
