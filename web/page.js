@@ -98,8 +98,7 @@ let shownFiles = [];
 // nothing in the heap that decides when that is: chromium and firefox-esr
 // kept a let-go listing for up to a minute. An allocation as large, dropped
 // at once and never written, so never resident, counts towards the next
-// collection as the listing did not, which then comes within a second or
-// two.
+// collection as the listing did not, which then comes within seconds.
 const mostHastened = 2 ** 30;
 // The bytes of the listings let go of since the last run ended.
 let letGoOf = 0;
@@ -263,7 +262,7 @@ const failureTexts = {
         'or a file no longer there (moved or deleted after it was chosen).',
     /** @param {{ reason: string, message: string }} result */
     unreadable: ({ reason, message }) => {
-        // WebKit finds a file that changed after it was chosen no more than
+        // WebKit says so of a file that changed after it was chosen as of
         // one that is gone.
         if (reason === 'NotFoundError') {
             return 'Could not be read: the file is no longer there or has changed (moved, deleted or written to after it was chosen).';
@@ -406,7 +405,9 @@ function finish(state, ...parts) {
     // than the one hastened when it was let go: another follows the run.
     const hastened = letGoOf;
     letGoOf = 0;
-    setTimeout(() => hastenCollection(hastened), 1000);
+    if (hastened > 0) {
+        setTimeout(() => hastenCollection(hastened), 1000);
+    }
     showStatus(...parts);
     if (document.activeElement === stopButton) {
         filesInput.focus();
