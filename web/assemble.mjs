@@ -134,7 +134,15 @@ const packageSources = bundle('npm/index.js', join(packageDir, 'index.js'), ['--
 // The worker lists and indexes, and nothing else: neither the page's code
 // nor the code pages' tables. The page holds the worker's script, but
 // neither the loader nor the module's bytes beside it.
-const pageOnly = ['page.js', 'code_pages.js', 'listing_view.js', 'download_name.js'].map((name) => join(here, name));
+const pageOnly = [
+    'page.js',
+    'code_pages.js',
+    'listing_view.js',
+    'listing_model.js',
+    'view_geometry.js',
+    'view_registry.js',
+    'download_name.js',
+].map((name) => join(here, name));
 refuse("the worker's script", listerSources, pageOnly);
 refuse('the page', pageSources, [generated['cfgshow-module'], join(here, 'list_file.js')]);
 

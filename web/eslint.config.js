@@ -21,7 +21,14 @@ export default [
     },
     // The page's modules, the worker's, and those that both and node run.
     {
-        files: ['page.js', 'listing_view.js', 'code_pages.js', 'download_name.js'],
+        files: [
+            'page.js',
+            'listing_view.js',
+            'view_geometry.js',
+            'view_registry.js',
+            'code_pages.js',
+            'download_name.js',
+        ],
         languageOptions: { globals: globals.browser },
     },
     { files: ['list_worker.js'], languageOptions: { globals: globals.worker } },

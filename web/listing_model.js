@@ -33,6 +33,35 @@ const piece = 1 << 16;
 // The blocks whose lines were found last are kept, for the moves of a
 // selection among them.
 const blocksKept = 8;
+// The columns of a long line are known at every this many bytes of it, for
+// the lines last asked for.
+const columnStep = 1 << 16;
+const linesMeasuredKept = 256;
+
+// How many columns (UTF-16 code units) each byte shows as, in each
+// single-byte code page, where every byte shows alone.
+/** @type {Map<string, Uint8Array>} */
+const unitTables = new Map();
+/**
+ * The columns that bytes show as, cut where a character begins.
+ * @param {Uint8Array} bytes
+ * @param {string} codePage
+ */
+function columnsOf(bytes, codePage) {
+    if (codePage === 'utf-8') {
+        return shownText(bytes, codePage).length;
+    }
+    let table = unitTables.get(codePage);
+    if (table === undefined) {
+        table = Uint8Array.from({ length: 256 }, (_, value) => shownText(Uint8Array.of(value), codePage).length);
+        unitTables.set(codePage, table);
+    }
+    let columns = 0;
+    for (let at = 0; at < bytes.length; at += 1) {
+        columns += table[bytes[at]];
+    }
+    return columns;
+}
 
 // A task of its own: a message to oneself is the quickest way to yield to
 // the page, where bytes already in memory are read in no time.
@@ -287,6 +316,61 @@ export function createListingModel(listing, { codePage, index }) {
         return known;
     }
 
+    // Of each long line asked for, by its start and the code page, the
+    // columns at every columnStep bytes, cut where a character begins.
+    /** @type {Map<string, Promise<{ bytes: number[], columns: number[] }>>} */
+    const linesMeasured = new Map();
+    /**
+     * @param {number} start
+     * @param {number} lineEnd
+     */
+    function lineColumns(start, lineEnd) {
+        const key = `${start} ${state.codePage}`;
+        let known = linesMeasured.get(key);
+        if (known === undefined) {
+            const codePageRead = state.codePage;
+            known = (async () => {
+                const bytes = [start];
+                const columns = [0];
+                for (let at = start; at < lineEnd;) {
+                    const slice = await read(at, Math.min(lineEnd, at + columnStep + 3));
+                    const next = Math.min(lineEnd, cutFrom(slice, at, at + columnStep, codePageRead));
+                    bytes.push(next);
+                    columns.push(columns[columns.length - 1] + columnsOf(slice.subarray(0, next - at), codePageRead));
+                    at = next;
+                }
+                return { bytes, columns };
+            })();
+            known.catch(() => linesMeasured.delete(key));
+            if (linesMeasured.size === linesMeasuredKept) {
+                linesMeasured.delete(/** @type {string} */ (linesMeasured.keys().next().value));
+            }
+        } else {
+            linesMeasured.delete(key);
+        }
+        linesMeasured.set(key, known);
+        return known;
+    }
+    /**
+     * The columns that a line's bytes before `byte` show as, and those of the
+     * whole line; `byte` is where a character begins.
+     * @param {number} start the line's start
+     * @param {number} lineEnd where it ends, before its newline
+     * @param {number} byte
+     */
+    async function columnsBefore(start, lineEnd, byte) {
+        const { bytes, columns } = await lineColumns(start, lineEnd);
+        let step = 0;
+        while (step + 1 < bytes.length && bytes[step + 1] <= byte) {
+            step += 1;
+        }
+        const before =
+            bytes[step] === byte
+                ? columns[step]
+                : columns[step] + columnsOf(await read(bytes[step], byte), state.codePage);
+        return { before, line: columns[columns.length - 1] };
+    }
+
     // The text of the selection as it is read for copy: { from, to,
     // codePage, ready, text, read }, text undefined if longer than the limit
     // copy takes, read a promise of it (undefined for a selection left
@@ -390,6 +474,7 @@ export function createListingModel(listing, { codePage, index }) {
         position,
         end,
         textBetween,
+        columnsBefore,
         widest,
         update,
         /** Selects the whole listing. */
@@ -416,6 +501,7 @@ export function createListingModel(listing, { codePage, index }) {
             subscribers.clear();
             blocksFound.clear();
             widestRead.clear();
+            linesMeasured.clear();
             selected?.settle(undefined);
             selected = undefined;
             source = new Uint8Array(0);
