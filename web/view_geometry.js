@@ -12,9 +12,9 @@ import { linesPerBlock } from './listing_index.js';
 // pixels in Firefox).
 export const largestSpacer = 15e6;
 
-// The probe is a block of lines of this many characters, as many as a block
-// of the listing has: its height is a block's, however an engine rounds
-// each line.
+// The probe is as many lines as a block of the listing has (page.css), the
+// first of this many characters: its height is a block's, however an engine
+// rounds each line.
 const probeColumns = 64;
 
 /**
@@ -27,7 +27,6 @@ export function makeProbe() {
     probe.className = 'listing-probe';
     probe.setAttribute('aria-hidden', 'true');
     const lines = document.createElement('div');
-    lines.append(...Array.from({ length: linesPerBlock }, () => document.createElement('div')));
     probe.append(lines);
     return { probe, lines };
 }

@@ -165,7 +165,7 @@ viewCase('a selection is held by the listing: dragged, kept while scrolled away,
     const from = await page.evaluate(() => {
         const listing = document.querySelector('.listing');
         const box = listing.getBoundingClientRect();
-        const lineHeight = document.querySelector('.listing-probe > div > div').getBoundingClientRect().height;
+        const lineHeight = Number(document.querySelector('.listing').dataset.lineHeight);
         const top =
             box.top +
             8 -
@@ -238,7 +238,7 @@ viewCase("the view follows a change of the font's size, with no error from the o
     await page.press('PageDown', 3);
     const geometry = () =>
         page.evaluate(() => {
-            const lineHeight = document.querySelector('.listing-probe > div > div').getBoundingClientRect().height;
+            const lineHeight = Number(document.querySelector('.listing').dataset.lineHeight);
             const blocks = [...document.querySelectorAll('.listing .block')].map((block) =>
                 block.getBoundingClientRect(),
             );
@@ -274,7 +274,7 @@ viewCase("the view follows a change of the font's size, with no error from the o
         () =>
             Math.floor(
                 document.querySelector('.listing').clientHeight /
-                    document.querySelector('.listing-probe > div > div').getBoundingClientRect().height,
+                    Number(document.querySelector('.listing').dataset.lineHeight),
             ) - 1,
     );
     assert.equal(paged.topLine - after22.topLine, pageLines, 'Page Down moves by a page of the new lines');
