@@ -814,6 +814,7 @@ export function createListingView(listing, { label, codePage, index }) {
             moveTo(at + lineHeight - element.clientHeight + (next.line >= lineCount() ? padding : 0));
         }
     }
+    let headMoves = Promise.resolve();
     element.addEventListener('keydown', (event) => {
         if (event.altKey || lineHeight === 0) {
             return;
@@ -843,7 +844,9 @@ export function createListingView(listing, { label, codePage, index }) {
         }
         event.preventDefault();
         if (event.shiftKey && event.key !== ' ') {
-            moveHead(event.key).catch(unreadable);
+            // One after another, each from where the last left the head.
+            const key = event.key;
+            headMoves = headMoves.then(() => moveHead(key)).catch(unreadable);
         } else {
             moveTo(...moves[event.key]());
         }
