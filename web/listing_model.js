@@ -332,12 +332,24 @@ export function createListingModel(listing, { codePage, index }) {
             known = (async () => {
                 const bytes = [start];
                 const columns = [0];
+                // Read a slice at a time, the columns counted a step at a
+                // time within it.
                 for (let at = start; at < lineEnd;) {
-                    const slice = await read(at, Math.min(lineEnd, at + columnStep + 3));
-                    const next = Math.min(lineEnd, cutFrom(slice, at, at + columnStep, codePageRead));
-                    bytes.push(next);
-                    columns.push(columns[columns.length - 1] + columnsOf(slice.subarray(0, next - at), codePageRead));
-                    at = next;
+                    const sliceEnd = Math.min(lineEnd, at + sliceBytes);
+                    const base = at;
+                    const slice = await read(base, Math.min(lineEnd, sliceEnd + 3));
+                    while (at < sliceEnd) {
+                        const next = Math.min(
+                            lineEnd,
+                            cutFrom(slice, base, Math.min(at + columnStep, sliceEnd), codePageRead),
+                        );
+                        bytes.push(next);
+                        columns.push(
+                            columns[columns.length - 1] +
+                                columnsOf(slice.subarray(at - base, next - base), codePageRead),
+                        );
+                        at = next;
+                    }
                 }
                 return { bytes, columns };
             })();

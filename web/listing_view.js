@@ -279,9 +279,6 @@ export function createListingView(listing, { label, codePage, index }) {
             const boxes = shown.rows.map((row, at) => {
                 const box = document.createElement('div');
                 box.textContent = `${shownText(row.bytes, codePageShown)}\n`;
-                // From the columns the block was read for, which its own
-                // place goes by: no box is placed millions of pixels away.
-                box.style.left = `${(row.left - shown.range[0]) * advance}px`;
                 nodes[at] = box.firstChild;
                 texts[at] = 0;
                 return box;
@@ -290,6 +287,35 @@ export function createListingView(listing, { label, codePage, index }) {
         }
         shown.texts = texts;
         shown.nodes = nodes;
+        shown.scales = undefined;
+    }
+
+    // Places each slice of a block of slices by its own line's columns. Not
+    // every character is as wide as the font's (an escape's brackets, a
+    // character from another font): a slice as wide as it should be is
+    // placed at its columns, and any other so that the point as far across
+    // the view as the view is across the listing shows what it should, which
+    // puts the lines' starts at the start and their ends at the end. Each
+    // slice goes from the columns the block was read for, so that none is
+    // placed millions of pixels away.
+    function placeRows(shown) {
+        if (shown.whole !== undefined) {
+            return;
+        }
+        const boxes = /** @type {HTMLElement[]} */ ([...shown.element.children]);
+        shown.scales ??= boxes.map((box, at) => {
+            const text = /** @type {Text} */ (shown.nodes[at]);
+            const expected = (text.length - 1) * advance;
+            const width = box.getBoundingClientRect().width;
+            return expected > 0 && width > 0 ? width / expected : 1;
+        });
+        const fraction = across.last() === 0 ? 0 : across.offset / across.last();
+        const point = across.offset + fraction * element.clientWidth - leftPadding;
+        boxes.forEach((box, at) => {
+            const begins = shown.rows[at].left * advance;
+            const left = begins + (point - begins) * (1 - shown.scales[at]);
+            box.style.left = `${left - shown.range[0] * advance}px`;
+        });
     }
     // Where the text of a row laid out begins, and how long it is.
     function rowText(shown, row) {
@@ -413,6 +439,7 @@ export function createListingView(listing, { label, codePage, index }) {
             if (shown !== undefined) {
                 shown.element.style.top = `${(block - first) * blockHeight()}px`;
                 shown.element.style.left = `${(shown.range[0] - firstColumn) * advance}px`;
+                placeRows(shown);
             }
         }
         if (changed) {
@@ -463,7 +490,7 @@ export function createListingView(listing, { label, codePage, index }) {
             along.own = scroll;
             along.anchor = scroll;
             if (onScrollBar || Math.abs(moved) > far) {
-                along.offset = along.offsetFor(along.anchor);
+                along.offset = Math.min(Math.max(0, along.offsetFor(along.anchor)), along.last());
             } else {
                 along.offset = Math.min(Math.max(0, along.offset + moved), along.last());
             }

@@ -580,19 +580,20 @@ async function webDriverPage(session, home, { width, height }) {
                 await chain.release().perform();
                 Object.assign(mouseAt, to);
             },
+            // Shift is held in a chain of its own: WebKitWebDriver gives the
+            // mouse's events no modifier of keys pressed in the same chain.
             async click(x, y, { count = 1, shift = false } = {}) {
-                let chain = actions();
                 if (shift) {
-                    chain = chain.keyDown(Key.SHIFT);
+                    await actions().keyDown(Key.SHIFT).perform();
                 }
-                chain = chain.move({ x: Math.round(x), y: Math.round(y) });
+                let chain = actions().move({ x: Math.round(x), y: Math.round(y) });
                 for (let click = 0; click < count; click += 1) {
                     chain = chain.press().release();
                 }
-                if (shift) {
-                    chain = chain.keyUp(Key.SHIFT);
-                }
                 await chain.perform();
+                if (shift) {
+                    await actions().keyUp(Key.SHIFT).perform();
+                }
                 Object.assign(mouseAt, { x, y });
             },
         },

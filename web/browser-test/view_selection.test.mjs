@@ -343,9 +343,12 @@ viewCase('a line of millions of characters is laid out near what is shown, to it
         const listing = document.querySelector('.listing');
         listing.scrollLeft = listing.scrollWidth;
     });
-    await pause(300);
-    const end = await shown();
-    assert.ok(end.end !== undefined, "the line's end is laid out");
+    let end = await shown();
+    for (let frame = 0; end.end == null && frame < 300; frame += 1) {
+        await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => done(undefined))));
+        end = await shown();
+    }
+    assert.ok(end.end != null, "the line's end is laid out");
     assert.ok(end.end.left > 0 && end.end.right <= end.right, `and on screen: ${JSON.stringify(end.end)}`);
     assert.ok(end.firstLine.endsWith('⟨81⟩line 0 end'), end.firstLine.slice(-40));
     // Down and back, and in another code page, it stays where it is
@@ -368,8 +371,8 @@ viewCase('a line of millions of characters is laid out near what is shown, to it
 
 // In the page: a point of line `line` of the only view, at the start of the
 // character of column `column`, or 'end': right of the line's end, or
-// 'padding': in the padding left of it; undefined while its block is not
-// laid out. The page is scrolled to show the whole view first.
+// 'padding': in the padding left of it (clear of a scroll bar drawn over
+// the view, as WebKitGTK's is); undefined while its block is not laid out. The page is scrolled to show the whole view first.
 function pointAt(line, column) {
     const listing = document.querySelector('.listing');
     listing.scrollIntoView({ block: 'nearest' });
@@ -384,7 +387,7 @@ function pointAt(line, column) {
     const y = box.top + ((line % 64) + 0.5) * lineHeight;
     const x =
         column === 'end'
-            ? view.left + listing.clientLeft + listing.clientWidth - 20
+            ? view.left + listing.clientLeft + listing.clientWidth - 60
             : column === 'padding'
               ? view.left + listing.clientLeft + 3
               : box.left + column * advance + 1;
@@ -414,8 +417,8 @@ function linesOnScreen() {
 
 // Waits for what `check` (run in the page with `args`) gives, a frame at a
 // time, until `accept` takes it (by default, anything but undefined and
-// false), for at most 300 frames.
-async function frameUntil(page, check, args, accept = (got) => got !== undefined && got !== false) {
+// false, or null, as WebDriver gives undefined), for at most 300 frames.
+async function frameUntil(page, check, args, accept = (got) => got !== undefined && got !== null && got !== false) {
     for (let frame = 0; ; frame += 1) {
         const got = await page.evaluate(check, ...args);
         if (accept(got)) {
@@ -467,6 +470,11 @@ viewCase('a drag selects what it covers, past the ends of lines, into the paddin
     // Past the bottom edge the view scrolls, and the selection goes on from
     // where the drag began; past the top, back from it.
     const edges = async (line, beyond, what) => {
+        // The page has room beyond the view's edge for the pointer to go.
+        await page.evaluate((below) => {
+            document.body.style.paddingBottom = '100vh';
+            document.querySelector('.listing').scrollIntoView({ block: below ? 'start' : 'end' });
+        }, beyond > 0);
         const before = await page.evaluate(linesOnScreen);
         const start = await page.evaluate(pointAt, line, 0);
         const box = await page.evaluate(() => {
@@ -679,7 +687,7 @@ viewCase('deep in a listing of 8.4 million lines a change of the font leaves no 
         page,
         blocksLaidOut,
         [before.measured * 1.3],
-        (got) => got !== undefined && got.blocks.every(({ height }) => height > 64 * got.measured - 1),
+        (got) => got?.blocks.every(({ height }) => height > 64 * got.measured - 1) ?? false,
     );
     assert.ok(blocks.length > 1, `${blocks.length} blocks laid out`);
     for (let at = 1; at < blocks.length; at += 1) {
