@@ -26,7 +26,7 @@ const newline = 10;
 
 // Indexing, and finding the lines of a block, go through the listing in
 // slices of this many bytes.
-export const sliceBytes = 4 << 20;
+const sliceBytes = 4 << 20;
 // What is shown of many bytes at once is made in pieces of this many bytes,
 // a task each.
 const piece = 1 << 16;
@@ -65,7 +65,7 @@ function columnsOf(bytes, codePage) {
 
 // A task of its own: a message to oneself is the quickest way to yield to
 // the page, where bytes already in memory are read in no time.
-export const nextTask = () =>
+const nextTask = () =>
     /** @type {Promise<void>} */ (
         new Promise((done) => {
             const channel = new MessageChannel();
@@ -94,7 +94,7 @@ export const cutFrom = (bytes, base, at, codePage) => base + pieceEnd(bytes, at 
  * @param {string} codePage
  * @param {number} limit
  */
-export async function decoded(bytes, codePage, limit = Infinity) {
+async function decoded(bytes, codePage, limit = Infinity) {
     const parts = [];
     let length = 0;
     for (let at = 0; at < bytes.length;) {
@@ -277,14 +277,15 @@ export function createListingModel(listing, { codePage, index }) {
     }
 
     /**
-     * The text of bytes [from, to) as the code page shows it, or undefined
-     * once it is longer than `limit` code units.
+     * The text of bytes [from, to) as the code page shows it (by default the
+     * one shown), or undefined once it is longer than `limit` code units.
      * @param {number} from
      * @param {number} to
      * @param {number} [limit]
+     * @param {string} [codePageShown]
      */
-    async function textBetween(from, to, limit = Infinity) {
-        return decoded(await read(from, to), state.codePage, limit);
+    async function textBetween(from, to, limit = Infinity, codePageShown = state.codePage) {
+        return decoded(await read(from, to), codePageShown, limit);
     }
 
     // The widest line, the longest, in columns (UTF-16 code units) of each
@@ -409,7 +410,7 @@ export function createListingModel(listing, { codePage, index }) {
                 // of one: a selection of more bytes is too long unread.
                 const text = tooLong(wanted.to - wanted.from, wanted.codePage)
                     ? undefined
-                    : await decoded(await read(wanted.from, wanted.to), wanted.codePage, selectedLimit);
+                    : await textBetween(wanted.from, wanted.to, selectedLimit, wanted.codePage);
                 wanted.settle(text);
                 if (selected === wanted) {
                     wanted.text = text;
