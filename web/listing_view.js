@@ -12,8 +12,9 @@
 // without it the model indexes the listing itself, a slice at a time.
 // `element` is put on the page by the caller; destroy() lets go of
 // everything the view holds. The element's data-lines is the number of
-// lines known, and its data-state 'indexing' until they all are, then
-// 'shown'.
+// lines known, its data-state 'indexing' until they all are, then 'shown',
+// and its data-advance and data-line-height the width of a character and
+// the height of a line as last measured, in pixels.
 //
 // No element grows with the listing: the view lays out only the blocks of
 // lines near what is shown, and of their lines only the part near it, over
@@ -62,7 +63,7 @@ const copyLimit = 32 << 20;
 /** @type {import('./view_geometry.js').Measures | undefined} */
 let lastMeasured;
 
-// What a drag, a double click and a triple click select by.
+// The characters of a word, as a double click selects one.
 const wordCharacter = /[\p{L}\p{N}_]/u;
 
 /**
@@ -423,11 +424,11 @@ export function createListingView(listing, { label, codePage, index }) {
                 reading.delete(block);
             }
         }
-        // The origin stands where the first block wanted goes, in whole
-        // pixels near what is shown, and each block a block's height below
-        // the one before it; sideways, where the columns wanted begin.
+        // The origin stands where the first block wanted goes, near what is
+        // shown, and each block a block's height below the one before it;
+        // sideways, where the columns wanted begin.
         originBlock = first;
-        origin.style.top = `${Math.round(down.anchor - down.offset + padding + first * blockHeight())}px`;
+        origin.style.top = `${down.anchor - down.offset + padding + first * blockHeight()}px`;
         origin.style.left = `${across.anchor - across.offset + leftPadding + firstColumn * advance}px`;
         for (let block = first; block <= last; block += 1) {
             if (model.blockEnd(block) === undefined) {
@@ -671,17 +672,21 @@ export function createListingView(listing, { label, codePage, index }) {
         const { node, begins, length } = rowText(shown, row);
         const text = /** @type {Text} */ (node).data.slice(begins, begins + length);
         const units = position.byte <= laidOut.from ? 0 : unitsBetween(laidOut, Math.min(position.byte, laidOut.to));
-        const isWord = wordCharacter.test(text[units] ?? '') || !wordCharacter.test(text[units - 1] ?? ' ');
-        const same = (at) => at >= 0 && at < text.length && wordCharacter.test(text[at]) === isWord && text[at] !== ' ';
-        let start = units;
-        let end = units;
-        while (same(start - 1)) {
+        if (text.length === 0) {
+            return [position, position];
+        }
+        // The run of characters of the kind of the one at the position (the
+        // last, past the line's end): letters and digits, spaces, or others.
+        const kind = (character) =>
+            character === undefined ? undefined : wordCharacter.test(character) ? 1 : /\s/.test(character) ? 2 : 3;
+        const under = Math.min(units, text.length - 1);
+        const wanted = kind(text[under]);
+        let start = under;
+        let end = under + 1;
+        while (kind(text[start - 1]) === wanted) {
             start -= 1;
         }
-        while (same(end)) {
-            end += 1;
-        }
-        if (end === start && end < text.length) {
+        while (kind(text[end]) === wanted) {
             end += 1;
         }
         const at = (unit) => {

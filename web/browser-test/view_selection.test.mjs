@@ -698,3 +698,56 @@ viewCase('deep in a listing of 8.4 million lines a change of the font leaves no 
     await page.evaluate(() => (document.documentElement.style.fontSize = ''));
     await assertNoErrors(t, page);
 });
+
+viewCase('random drags and shift-clicks copy exactly the text between their ends', async ({ t, page }) => {
+    // The same gestures each run, from a seed of their own.
+    let seed = 2027;
+    const below = (count) => {
+        seed = (seed * 1103515245 + 12345) % 2147483648;
+        return Math.floor((seed / 2147483648) * count);
+    };
+    const columns = [0, 1, 6, 17, 38, 'end', 'padding'];
+    const scrolls = ['PageDown', 'PageUp', 'End', 'Home', 'ArrowDown', 'ArrowUp'];
+    const same = (a, b) => a !== undefined && b !== undefined && a[0] === b[0] && a[1] === b[1];
+    let last;
+    // A place on screen, not where the pointer last went down or up, where a
+    // press would count as a second click.
+    const somewhere = async (not) => {
+        const { first, last: lastLine } = await page.evaluate(linesOnScreen);
+        for (;;) {
+            const spot = [first + below(lastLine - first + 1), columns[below(columns.length)]];
+            if (!same(spot, last) && !same(spot, not)) {
+                return spot;
+            }
+        }
+    };
+    for (const count of [5, 700, 163880]) {
+        await page.show(eval(numbered(count)));
+        const whole = numberedText(count);
+        for (let gesture = 0; gesture < 8; gesture += 1) {
+            await page.press(scrolls[below(scrolls.length)], 1 + below(3));
+            const from = await somewhere();
+            let to;
+            let what;
+            if (below(2) === 0) {
+                to = await somewhere(from);
+                what = `a drag from ${from} to ${to}`;
+                const start = await page.evaluate(pointAt, ...from);
+                await page.mouse.drag(start, await page.evaluate(pointAt, ...to), 5);
+            } else {
+                const start = await page.evaluate(pointAt, ...from);
+                await page.mouse.click(start.x, start.y);
+                const scroll = scrolls[below(scrolls.length)];
+                await page.press(scroll, below(4));
+                to = await somewhere(from);
+                what = `a click at ${from}, ${scroll}, a shift-click at ${to}`;
+                const end = await frameUntil(page, pointAt, to);
+                await page.mouse.click(end.x, end.y, { shift: true });
+            }
+            last = to;
+            const [low, high] = [offsetOf(...from), offsetOf(...to)].sort((a, b) => a - b);
+            await copiedAs(page, whole.slice(low, high), `${count} lines: ${what}`);
+        }
+    }
+    await assertNoErrors(t, page);
+});
