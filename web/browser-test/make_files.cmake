@@ -4,7 +4,9 @@
 # time, as their generator may have changed; the dense files, which only
 # the example and the format make, when they are not there.
 #
-#   cmake -DNODE=... -DSOURCE_DIR=... -DNATIVE_DIR=... -DFILES_DIR=... -P make_files.cmake
+#   cmake -DNODE=... -DSOURCE_DIR=... -DNATIVE_DIR=... -DFILES_DIR=... -DINPUT_LIMIT=... -P make_files.cmake
+#
+# INPUT_LIMIT is the build's module of the lister's limit (input_limit.js).
 
 function(run)
     execute_process(COMMAND ${ARGN} RESULT_VARIABLE result)
@@ -16,4 +18,4 @@ endfunction()
 file(MAKE_DIRECTORY ${FILES_DIR})
 run(${NATIVE_DIR}/bench/make_bench_files ${FILES_DIR} large-20mb.sys 4010)
 run(${NATIVE_DIR}/bench/make_bench_files ${FILES_DIR} beyond-limit.sys 14000)
-run(${NODE} ${CMAKE_CURRENT_LIST_DIR}/prepare_files.mjs ${SOURCE_DIR}/examples/example.sys ${FILES_DIR})
+run(${NODE} ${CMAKE_CURRENT_LIST_DIR}/prepare_files.mjs ${SOURCE_DIR}/examples/example.sys ${FILES_DIR} ${INPUT_LIMIT})
