@@ -33,16 +33,13 @@
 // the listing that stand for the same bytes in every code page: the view
 // sets it from the mouse and the keys itself, draws it as the page's
 // selection on the blocks laid out whenever they change, and copy puts its
-// whole text on the clipboard, up to copyLimit code units. Copy must give its
-// text at once, and the listing is read only in time: the model reads the
-// selection's text whenever the selection changes, and a copy made before
-// it is in hands the browser's clipboard a promise of it, or, in a browser
-// that takes none, puts nothing on the clipboard and says so. A view farther
-// than a screen from the screen lays out nothing at all (view_registry.js).
+// whole text on the clipboard (view_copy.js). A view farther than a screen
+// from the screen lays out nothing at all (view_registry.js).
 
 import { shownText } from './code_pages.js';
 import { linesPerBlock } from './listing_index.js';
 import { createListingModel, cutFrom } from './listing_model.js';
+import { createCopier } from './view_copy.js';
 import { axis, makeProbe, measure } from './view_geometry.js';
 import { addView, checkNearScreen, pageSelection, removeView } from './view_registry.js';
 
@@ -54,10 +51,6 @@ import { addView, checkNearScreen, pageSelection, removeView } from './view_regi
 // page changes stays small.
 const wholeColumns = 4096;
 const sliceOfLine = 1024;
-
-// The most UTF-16 code units that copy puts on the clipboard: 64 MiB of text
-// in memory.
-const copyLimit = 32 << 20;
 
 // The measures last taken, by which a view not yet awake takes its height.
 /** @type {import('./view_geometry.js').Measures | undefined} */
@@ -86,20 +79,7 @@ export function createListingView(listing, { label, codePage, index }) {
     spacer.append(origin);
     const { probe, lines: probeLines } = makeProbe();
 
-    // Says why copy put nothing on the clipboard, or that the listing could
-    // not be read back.
-    /** @type {HTMLElement | undefined} */
-    let note;
-    function showNote(text) {
-        note?.remove();
-        note = document.createElement('p');
-        note.className = 'listing-note';
-        note.setAttribute('role', 'status');
-        note.textContent = text;
-        element.after(note);
-    }
-    const unreadable = (error) =>
-        showNote(`The listing could not be read back to be shown: ${String(error?.message ?? error)}`);
+    const { copy, unreadable, remove: removeNote } = createCopier(element, model);
 
     // Measured once the element is on the page.
     let lineHeight = 0;
@@ -908,57 +888,6 @@ export function createListingView(listing, { label, codePage, index }) {
         { passive: false },
     );
 
-    const number = new Intl.NumberFormat('en');
-    const waitingText =
-        'Nothing was copied: the selection is still being read from the listing. Copy it again in a moment.';
-    const tooLongText =
-        `Nothing was copied: the selection holds more than ${number.format(copyLimit)} ` +
-        'characters, more than copy takes. The download above holds the whole listing.';
-    model.readSelectionUpTo(copyLimit, unreadable);
-    model.subscribe(() => {
-        if (note?.textContent === waitingText && model.selectedText()?.ready) {
-            note.textContent = 'The selection is read: copy it again to put it on the clipboard.';
-        }
-    });
-
-    // A copy made before the selection's text is read goes on the clipboard
-    // once it is, where the browser takes a promise of it; elsewhere, or
-    // should the browser refuse, the view says why nothing was copied.
-    function copyOnceRead(wanted) {
-        const write = navigator.clipboard?.write;
-        if (typeof ClipboardItem !== 'function' || typeof write !== 'function') {
-            showNote(waitingText);
-            return;
-        }
-        const blob = wanted.read.then((/** @type {string | undefined} */ text) => {
-            if (text === undefined) {
-                throw new RangeError('the selection was not read');
-            }
-            return new Blob([text], { type: 'text/plain' });
-        });
-        // A promise left unhandled would be reported once it fails.
-        blob.catch(() => {});
-        write.call(navigator.clipboard, [new ClipboardItem({ 'text/plain': blob })]).catch(() => {
-            showNote(wanted.ready && wanted.text === undefined ? tooLongText : waitingText);
-        });
-    }
-    function copy(event) {
-        const selected = model.selectedText();
-        if (selected === undefined || event.clipboardData === null) {
-            return;
-        }
-        event.preventDefault();
-        note?.remove();
-        note = undefined;
-        if (!selected.ready) {
-            copyOnceRead(selected);
-        } else if (selected.text === undefined) {
-            showNote(tooLongText);
-        } else {
-            event.clipboardData.setData('text/plain', selected.text);
-        }
-    }
-
     // The view's size, and the font's, are followed once a frame, out of the
     // observer's callback: what changes sizes within it would be seen again
     // in the same frame. A change of the font keeps the line on top where
@@ -1085,7 +1014,7 @@ export function createListingView(listing, { label, codePage, index }) {
         }
         drawn = undefined;
         element.replaceChildren();
-        note?.remove();
+        removeNote();
         shownBlocks.clear();
         reading.clear();
         model.dispose();
