@@ -158,6 +158,9 @@ export async function launch({ downloads, dark = false, showScrollbars = false }
     };
     browser.pageMib = () => Math.max(0, ...processTree(browser.pid)
         .filter(({ command }) => isPageProcess[engine](command)).map(({ kib }) => kib)) / 1024;
+    // All the browser's processes together: chromium keeps a Blob's bytes
+    // in a process of its own, not the page's.
+    browser.allMib = () => processTree(browser.pid).reduce((sum, { kib }) => sum + kib, 0) / 1024;
     // Watches the page's process until stopped, which gives the most it saw,
     // in MiB. The watch keeps no test from ending.
     browser.watchMemory = () => {
