@@ -28,8 +28,16 @@ export default [
     },
     { files: ['list_worker.js'], languageOptions: { globals: globals.worker } },
     {
-        files: ['list_file.js', 'listing_index.js', 'npm/index.js'],
+        files: ['list_file.js', 'listing_index.js', 'lister_failures.js', 'npm/index.js'],
         languageOptions: { globals: globals['shared-node-browser'] },
+    },
+    // The listing's model, which node's tests run too, reads Blobs and yields
+    // by messages, as both have them.
+    {
+        files: ['listing_model.js'],
+        languageOptions: {
+            globals: { ...globals['shared-node-browser'], Blob: 'readonly', MessageChannel: 'readonly' },
+        },
     },
     { files: ['assemble.mjs', 'eslint.config.js', 'tests/**'], languageOptions: { globals: globals.node } },
     // Read by emscripten, which gives it these.

@@ -165,7 +165,7 @@ viewCase('a selection is held by the listing: dragged, kept while scrolled away,
     const from = await page.evaluate(() => {
         const listing = document.querySelector('.listing');
         const box = listing.getBoundingClientRect();
-        const lineHeight = document.querySelector('.listing-probe > div').getBoundingClientRect().height;
+        const lineHeight = Number(document.querySelector('.listing').dataset.lineHeight);
         const top =
             box.top +
             8 -
@@ -238,7 +238,7 @@ viewCase("the view follows a change of the font's size, with no error from the o
     await page.press('PageDown', 3);
     const geometry = () =>
         page.evaluate(() => {
-            const lineHeight = document.querySelector('.listing-probe > div').getBoundingClientRect().height;
+            const lineHeight = Number(document.querySelector('.listing').dataset.lineHeight);
             const blocks = [...document.querySelectorAll('.listing .block')].map((block) =>
                 block.getBoundingClientRect(),
             );
@@ -274,7 +274,7 @@ viewCase("the view follows a change of the font's size, with no error from the o
         () =>
             Math.floor(
                 document.querySelector('.listing').clientHeight /
-                    document.querySelector('.listing-probe > div').getBoundingClientRect().height,
+                    Number(document.querySelector('.listing').dataset.lineHeight),
             ) - 1,
     );
     assert.equal(paged.topLine - after22.topLine, pageLines, 'Page Down moves by a page of the new lines');
@@ -319,7 +319,9 @@ viewCase('a line of millions of characters is laid out near what is shown, to it
                 right: listing.getBoundingClientRect().right,
                 end: (() => {
                     const range = document.createRange();
-                    const text = listing.querySelector('.block').firstChild;
+                    // A block of slices of lines has a box for each line.
+                    const first = listing.querySelector('.block').firstChild;
+                    const text = first.nodeType === Node.TEXT_NODE ? first : first.firstChild;
                     const at = text.data.indexOf('line 0 end');
                     if (at < 0) {
                         return undefined;
@@ -341,9 +343,12 @@ viewCase('a line of millions of characters is laid out near what is shown, to it
         const listing = document.querySelector('.listing');
         listing.scrollLeft = listing.scrollWidth;
     });
-    await pause(300);
-    const end = await shown();
-    assert.ok(end.end !== undefined, "the line's end is laid out");
+    let end = await shown();
+    for (let frame = 0; end.end == null && frame < 300; frame += 1) {
+        await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => done(undefined))));
+        end = await shown();
+    }
+    assert.ok(end.end != null, "the line's end is laid out");
     assert.ok(end.end.left > 0 && end.end.right <= end.right, `and on screen: ${JSON.stringify(end.end)}`);
     assert.ok(end.firstLine.endsWith('⟨81⟩line 0 end'), end.firstLine.slice(-40));
     // Down and back, and in another code page, it stays where it is
@@ -362,4 +367,387 @@ viewCase('a line of millions of characters is laid out near what is shown, to it
     noteLongTasks(t, source);
     t.diagnostic(`the longest task: ${Math.round(longest)} ms`);
     assert.ok(longest < 200, `a task of ${longest} ms`);
+});
+
+// In the page: a point of line `line` of the only view, at the start of the
+// character of column `column`, or 'end': right of the line's end, or
+// 'padding': in the padding left of it (clear of a scroll bar drawn over
+// the view, as WebKitGTK's is); undefined while its block is not laid out. The page is scrolled to show the whole view first.
+function pointAt(line, column) {
+    const listing = document.querySelector('.listing');
+    listing.scrollIntoView({ block: 'nearest' });
+    const lineHeight = Number(listing.dataset.lineHeight);
+    const advance = Number(listing.dataset.advance);
+    const block = listing.querySelector(`.block[data-line="${Math.floor(line / 64) * 64}"]`);
+    if (block === null) {
+        return undefined;
+    }
+    const box = block.getBoundingClientRect();
+    const view = listing.getBoundingClientRect();
+    const y = box.top + ((line % 64) + 0.5) * lineHeight;
+    const x =
+        column === 'end'
+            ? view.left + listing.clientLeft + listing.clientWidth - 60
+            : column === 'padding'
+              ? view.left + listing.clientLeft + 3
+              : box.left + column * advance + 1;
+    return { x, y };
+}
+
+// In the page: the first and the last line wholly on screen in the only view.
+function linesOnScreen() {
+    const listing = document.querySelector('.listing');
+    const lineHeight = Number(listing.dataset.lineHeight);
+    const view = listing.getBoundingClientRect();
+    const top = view.top + listing.clientTop;
+    const bottom = top + listing.clientHeight;
+    const lines = [];
+    for (const block of listing.querySelectorAll('.block')) {
+        const blockTop = block.getBoundingClientRect().top;
+        const rows = Math.round(block.getBoundingClientRect().height / lineHeight);
+        for (let row = 0; row < rows; row += 1) {
+            const lineTop = blockTop + row * lineHeight;
+            if (lineTop >= top - 0.5 && lineTop + lineHeight <= bottom + 0.5) {
+                lines.push(Number(block.dataset.line) + row);
+            }
+        }
+    }
+    return { first: Math.min(...lines), last: Math.max(...lines), pageLines: Math.floor(listing.clientHeight / lineHeight) - 1 };
+}
+
+// Waits for what `check` (run in the page with `args`) gives, a frame at a
+// time, until `accept` takes it (by default, anything but undefined and
+// false, or null, as WebDriver gives undefined), for at most 300 frames.
+async function frameUntil(page, check, args, accept = (got) => got !== undefined && got !== null && got !== false) {
+    for (let frame = 0; ; frame += 1) {
+        const got = await page.evaluate(check, ...args);
+        if (accept(got)) {
+            return got;
+        }
+        assert.ok(frame < 300, `waited 300 frames for ${check.name}(${args.join(', ')}): ${JSON.stringify(got)}`);
+        await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => done(undefined))));
+    }
+}
+
+// The text copied once it is `expected`, as a gesture's selection may be
+// set a task or two after its events: copied again a frame later until then.
+async function copiedAs(page, expected, what) {
+    let copied;
+    for (let time = 0; time < 20; time += 1) {
+        [copied] = await page.copy();
+        if (copied === expected) {
+            return;
+        }
+        await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => done(undefined))));
+    }
+    assert.equal(copied?.length, expected.length, `${what}: as long as the text expected`);
+    assert.equal(copied, expected, what);
+}
+
+// The text of the numbered listing, and where a column of a line is in it.
+const numberedText = (count) => Array.from({ length: count }, (_, at) => `${numberedLine(at)}\n`).join('');
+const offsetOf = (line, column) => line * 40 + (column === 'end' ? 39 : column === 'padding' ? 0 : column);
+
+viewCase('a drag selects what it covers, past the ends of lines, into the padding and past the edges', async ({ t, page }) => {
+    const count = 5000;
+    await page.show(eval(numbered(count)));
+    const whole = numberedText(count);
+    const drags = [
+        { from: [10, 0], to: [15, 'end'], what: 'from the start of line 10 to the right of line 15' },
+        { from: [15, 'end'], to: [10, 0], what: 'the same upwards' },
+        { from: [3, 5], to: [7, 'padding'], what: 'into the padding left of a line' },
+        { from: [12, 20], to: [12, 3], what: 'backwards within a line' },
+        { from: [2, 'padding'], to: [9, 17], what: 'from the padding into a line' },
+    ];
+    for (const { from, to, what } of drags) {
+        const start = await page.evaluate(pointAt, ...from);
+        const end = await page.evaluate(pointAt, ...to);
+        await page.mouse.drag(start, end, 6);
+        const [low, high] = [offsetOf(...from), offsetOf(...to)].sort((a, b) => a - b);
+        await copiedAs(page, whole.slice(low, high), what);
+    }
+
+    // Past the bottom edge the view scrolls, and the selection goes on from
+    // where the drag began; past the top, back from it.
+    const edges = async (line, beyond, what) => {
+        // The page has room beyond the view's edge for the pointer to go.
+        await page.evaluate((below) => {
+            document.body.style.paddingBottom = '100vh';
+            document.querySelector('.listing').scrollIntoView({ block: below ? 'start' : 'end' });
+        }, beyond > 0);
+        const before = await page.evaluate(linesOnScreen);
+        const start = await page.evaluate(pointAt, line, 0);
+        const box = await page.evaluate(() => {
+            const { top, bottom, left } = document.querySelector('.listing').getBoundingClientRect();
+            return { top, bottom, left };
+        });
+        const end = { x: start.x + 40, y: beyond > 0 ? box.bottom + beyond : box.top + beyond };
+        await page.mouse.drag(start, end, 4, 30);
+        const after = await page.evaluate(linesOnScreen);
+        const [copied] = await page.copy();
+        t.diagnostic(`${what}: ${copied.length} characters, the view from line ${before.first} to ${after.first}`);
+        const anchor = offsetOf(line, 0);
+        if (beyond > 0) {
+            assert.ok(after.first > before.first, `${what}: the view scrolls down`);
+            assert.ok(anchor + copied.length > offsetOf(before.last + 1, 0), `${what}: beyond the lines first shown`);
+            assert.equal(copied, whole.slice(anchor, anchor + copied.length), `${what}: on from the anchor`);
+        } else {
+            assert.ok(after.first < before.first, `${what}: the view scrolls up`);
+            assert.ok(anchor - copied.length < offsetOf(before.first, 0), `${what}: beyond the lines first shown`);
+            assert.equal(copied, whole.slice(anchor - copied.length, anchor), `${what}: back from the anchor`);
+        }
+    };
+    await edges(5, 40, 'past the bottom edge');
+    await page.press('PageDown', 10);
+    const { first, last } = await page.evaluate(linesOnScreen);
+    await edges(Math.floor((first + last) / 2), -40, 'past the top edge');
+    await assertNoErrors(t, page);
+});
+
+viewCase('click then shift-click after scrolling, and shift with the keys, select from the anchor to the head', async ({ t, page }) => {
+    const count = 163880;
+    await page.show(eval(numbered(count)));
+    const whole = numberedText(count);
+    const click = async (line, column, options) => {
+        const point = await frameUntil(page, pointAt, [line, column]);
+        await page.mouse.click(point.x, point.y, options);
+    };
+    await click(4, 0);
+    await page.press('End');
+    await click(count - 1, 'end', { shift: true });
+    await copiedAs(page, whole.slice(offsetOf(4, 0), offsetOf(count - 1, 'end')), 'line 4, End, shift-click on the last');
+
+    await page.press('Home');
+    await click(4, 0);
+    const { pageLines } = await page.evaluate(linesOnScreen);
+    // Each key from where the one before left the head; the anchor stays
+    // at line 4.
+    const keys = [
+        { key: 'Shift+ArrowRight', times: 5, head: [4, 5] },
+        { key: 'Shift+ArrowDown', times: 2, head: [6, 5] },
+        { key: 'Shift+PageDown', times: 1, head: [6 + pageLines, 5] },
+        { key: 'Shift+ArrowLeft', times: 6, head: [6 + pageLines - 1, 39] },
+        { key: 'Shift+PageUp', times: 3, head: [0, 0] },
+        { key: 'Shift+End', times: 1, head: [count, 0] },
+        { key: 'Shift+Home', times: 1, head: [0, 0] },
+    ];
+    for (const { key, times, head } of keys) {
+        await page.press(key, times);
+        const [low, high] = [offsetOf(4, 0), offsetOf(...head)].sort((a, b) => a - b);
+        await copiedAs(page, whole.slice(low, high), `${key} ${times} times`);
+    }
+    await assertNoErrors(t, page);
+});
+
+viewCase('a double click selects a word and a triple click a line', async ({ t, page }) => {
+    await page.show(eval(numbered(500)));
+    const at = await page.evaluate(pointAt, 7, 16);
+    await page.mouse.click(at.x, at.y, { count: 2 });
+    await copiedAs(page, 'address', 'a double click in "address"');
+    await page.mouse.click(at.x, at.y, { count: 3 });
+    await copiedAs(page, `${numberedLine(7)}\n`, 'a triple click');
+    await assertNoErrors(t, page);
+});
+
+viewCase('select all copies the whole listing wherever the view is', async ({ t, page }) => {
+    const listings = [
+        { make: () => new TextEncoder().encode('one\ntwo\nthree\nfour\nfive\n'), text: 'one\ntwo\nthree\nfour\nfive\n' },
+        { make: () => new TextEncoder().encode('one\ntwo\nthree\nfour\nfive'), text: 'one\ntwo\nthree\nfour\nfive' },
+        { make: eval(numbered(64)), text: numberedText(64) },
+        { make: eval(numbered(100)), text: numberedText(100) },
+        { make: eval(numbered(163880)), text: numberedText(163880), keys: ['End'] },
+        { make: eval(numbered(163880)), text: numberedText(163880), keys: ['PageDown', 'PageDown'] },
+    ];
+    for (const { make, text, keys = [] } of listings) {
+        await page.show(make);
+        for (const key of keys) {
+            await page.press(key);
+        }
+        await page.press('Control+a');
+        await copiedAs(page, text, `${text.length} characters, after ${keys.join(', ') || 'nothing'}`);
+    }
+    await assertNoErrors(t, page);
+});
+
+// In the page: the width of a character of the view's font, as a canvas
+// measures a thousand of them, and the view's own measure.
+function advances() {
+    const listing = document.querySelector('.listing');
+    const style = getComputedStyle(listing);
+    const context = /** @type {CanvasRenderingContext2D} */ (document.createElement('canvas').getContext('2d'));
+    context.font = `${style.fontStyle} ${style.fontWeight} ${style.fontSize} ${style.fontFamily}`;
+    return { font: context.measureText('0'.repeat(1000)).width / 1000, view: Number(listing.dataset.advance) };
+}
+
+viewCase("the width of a character is the font's, at 16 and 22 px", async ({ t, page }) => {
+    await page.show(eval(numbered(500)));
+    for (const size of ['16px', '22px', '16px']) {
+        const before = await page.evaluate(advances);
+        await page.evaluate((fontSize) => (document.documentElement.style.fontSize = fontSize), size);
+        const { font, view } = await frameUntil(
+            page,
+            advances,
+            [],
+            (now) => Math.abs(now.font - before.font) < 0.01 || Math.abs(now.view - now.font) < 0.05,
+        );
+        t.diagnostic(`at ${size}: the font ${font} px, the view ${view} px`);
+        assert.ok(Math.abs(view - font) < 0.05, `at ${size}: ${view} px measured for ${font} px`);
+    }
+    await page.evaluate(() => (document.documentElement.style.fontSize = ''));
+    await assertNoErrors(t, page);
+});
+
+// A line of 1.34 million x, then lines of numbered items, 8 characters each:
+// one of 196,613 characters and one of 32,767 items.
+const itemLines = () => {
+    const item = (at) => `i${at}`.padEnd(8, '.');
+    const lines = [
+        'x'.repeat(1340000),
+        Array.from({ length: 24576 }, (_, at) => item(at)).join('') + 'i-end',
+        Array.from({ length: 32767 }, (_, at) => item(at)).join(''),
+    ];
+    return new TextEncoder().encode(lines.join('\n') + '\n');
+};
+
+// In the page: whether the text `item` of line `line` is laid out and
+// painted wholly within the view.
+function itemOnScreen(line, item) {
+    const listing = document.querySelector('.listing');
+    const block = listing.querySelector('.block[data-line="0"]');
+    const box = block?.children[line];
+    const text = box?.firstChild;
+    const at = text?.data.indexOf(item) ?? -1;
+    if (at < 0) {
+        return false;
+    }
+    const range = document.createRange();
+    range.setStart(text, at);
+    range.setEnd(text, at + item.length);
+    const { left, right } = range.getBoundingClientRect();
+    const view = listing.getBoundingClientRect();
+    return left >= view.left && right <= view.left + listing.clientWidth;
+}
+
+viewCase('every item of a long line can be scrolled to, on lines narrower than the widest too', async ({ t, page }) => {
+    await page.show(itemLines);
+    // Items in an order that takes the view far each time, and the last.
+    const wanted = [
+        [2, 0],
+        [1, 24000],
+        [2, 11111],
+        [1, 3],
+        [2, 32766],
+        [1, 17000],
+        [2, 20000],
+        [1, 9000],
+        [1, 'end'],
+    ];
+    for (const [line, at] of wanted) {
+        const item = at === 'end' ? 'i-end' : `i${at}.`;
+        const column = at === 'end' ? 24576 * 8 : at * 8;
+        // The scroll position that puts the item in the middle of the view.
+        await page.evaluate((toColumn) => {
+            const listing = document.querySelector('.listing');
+            const advance = Number(listing.dataset.advance);
+            const full = 1340000 * advance + 24;
+            const offset = 12 + toColumn * advance - listing.clientWidth / 2;
+            listing.scrollLeft = (offset / (full - listing.clientWidth)) * (listing.scrollWidth - listing.clientWidth);
+        }, column);
+        assert.ok(await frameUntil(page, itemOnScreen, [line, item]), `line ${line}: ${item}`);
+    }
+    await assertNoErrors(t, page);
+});
+
+// In the page: the blocks laid out, each { top, height }, once the view has
+// measured its lines as `lineHeight` or more, and the line height.
+function blocksLaidOut(lineHeight) {
+    const listing = document.querySelector('.listing');
+    const measured = Number(listing.dataset.lineHeight);
+    if (measured < lineHeight) {
+        return undefined;
+    }
+    const blocks = [...listing.querySelectorAll('.block')].map((block) => {
+        const { top, height } = block.getBoundingClientRect();
+        return { top, height };
+    });
+    return { measured, blocks };
+}
+
+viewCase('deep in a listing of 8.4 million lines a change of the font leaves no block overlapping or apart', async ({ t, page }) => {
+    await page.show(() => new Uint8Array(8.4e6 * 2).fill(0x61).map((byte, at) => (at % 2 === 1 ? 10 : byte)));
+    await page.press('End');
+    await page.evaluate(() => {
+        const listing = document.querySelector('.listing');
+        listing.scrollTop = (listing.scrollHeight - listing.clientHeight) / 2;
+    });
+    const before = await frameUntil(page, blocksLaidOut, [0]);
+    await page.evaluate(() => (document.documentElement.style.fontSize = '22px'));
+    // Measured and laid out again at the new size.
+    const { blocks, measured } = await frameUntil(
+        page,
+        blocksLaidOut,
+        [before.measured * 1.3],
+        (got) => got?.blocks.every(({ height }) => height > 64 * got.measured - 1) ?? false,
+    );
+    assert.ok(blocks.length > 1, `${blocks.length} blocks laid out`);
+    for (let at = 1; at < blocks.length; at += 1) {
+        const gap = blocks[at].top - blocks[at - 1].top - blocks[at - 1].height;
+        assert.ok(Math.abs(gap) < 0.5, `block ${at} begins ${gap} px from where the one before it ends`);
+        assert.ok(Math.abs(blocks[at].height - 64 * measured) < 0.5, `a block of ${blocks[at].height} px`);
+    }
+    await page.evaluate(() => (document.documentElement.style.fontSize = ''));
+    await assertNoErrors(t, page);
+});
+
+viewCase('random drags and shift-clicks copy exactly the text between their ends', async ({ t, page }) => {
+    // The same gestures each run, from a seed of their own.
+    let seed = 2027;
+    const below = (count) => {
+        seed = (seed * 1103515245 + 12345) % 2147483648;
+        return Math.floor((seed / 2147483648) * count);
+    };
+    const columns = [0, 1, 6, 17, 38, 'end', 'padding'];
+    const scrolls = ['PageDown', 'PageUp', 'End', 'Home', 'ArrowDown', 'ArrowUp'];
+    const same = (a, b) => a !== undefined && b !== undefined && a[0] === b[0] && a[1] === b[1];
+    let last;
+    // A place on screen, not where the pointer last went down or up, where a
+    // press would count as a second click.
+    const somewhere = async (not) => {
+        const { first, last: lastLine } = await page.evaluate(linesOnScreen);
+        for (;;) {
+            const spot = [first + below(lastLine - first + 1), columns[below(columns.length)]];
+            if (!same(spot, last) && !same(spot, not)) {
+                return spot;
+            }
+        }
+    };
+    for (const count of [5, 700, 163880]) {
+        await page.show(eval(numbered(count)));
+        const whole = numberedText(count);
+        for (let gesture = 0; gesture < 8; gesture += 1) {
+            await page.press(scrolls[below(scrolls.length)], 1 + below(3));
+            const from = await somewhere();
+            let to;
+            let what;
+            if (below(2) === 0) {
+                to = await somewhere(from);
+                what = `a drag from ${from} to ${to}`;
+                const start = await page.evaluate(pointAt, ...from);
+                await page.mouse.drag(start, await page.evaluate(pointAt, ...to), 5);
+            } else {
+                const start = await page.evaluate(pointAt, ...from);
+                await page.mouse.click(start.x, start.y);
+                const scroll = scrolls[below(scrolls.length)];
+                await page.press(scroll, below(4));
+                to = await somewhere(from);
+                what = `a click at ${from}, ${scroll}, a shift-click at ${to}`;
+                const end = await frameUntil(page, pointAt, to);
+                await page.mouse.click(end.x, end.y, { shift: true });
+            }
+            last = to;
+            const [low, high] = [offsetOf(...from), offsetOf(...to)].sort((a, b) => a - b);
+            await copiedAs(page, whole.slice(low, high), `${count} lines: ${what}`);
+        }
+    }
+    await assertNoErrors(t, page);
 });

@@ -478,6 +478,25 @@ browserCase('selects, labels and reflows the view of the example', async ({ t, p
     assert.equal(await page.evaluate(() => getSelection().toString()), `${expected1252.slice(2, 5).join('\n')}\n`,
         'a selection of three lines holds them');
     await page.select('#code-page', 'cp437');
+    // Select all in the focused listing copies all of it, as CP437 shows it.
+    await page.evaluate(() => {
+        window.copiedText = undefined;
+        addEventListener('copy', (event) => (window.copiedText = event.clipboardData.getData('text/plain')));
+    });
+    await page.focus('.listing');
+    await page.press('Control+a');
+    const whole = Array.from({ length: exampleLines.count }, (_, at) => `${shownLine(exampleLines.text(at), 'cp437')}\n`)
+        .join('');
+    let copied;
+    for (let time = 0; copied !== whole && time < 100; time += 1) {
+        await page.press('Control+c');
+        copied = await page.evaluate(() => window.copiedText);
+        if (copied !== whole) {
+            await pause(50);
+        }
+    }
+    assert.equal(copied?.length, whole.length, 'select all and copy take the whole listing');
+    assert.equal(copied, whole);
     const view = await page.evaluate(() => {
         const listing = document.querySelector('.listing');
         return [listing.tabIndex, listing.getAttribute('role'), listing.getAttribute('aria-label'),
