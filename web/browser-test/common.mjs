@@ -6,7 +6,7 @@
 //   CFGSHOW_PAGE      the built cfgshow.html, opened from disk
 //   CFGSHOW_PROGRAM   the native cfgshow, whose listings the page's must equal
 //   CFGSHOW_FILES     the files the cases list beyond the example, made once
-//                     (prepare_files.mjs)
+//                     (make_files.cmake)
 //   CFGSHOW_WORK      where each case keeps what it writes, in a folder of
 //                     its engine and name: downloads, screenshots
 //   CFGSHOW_ENGINE    the engine (engines.mjs)

@@ -4,7 +4,7 @@
 // the scroll bar, and the lines on screen checked against the native
 // program's listing, line by line. Listed are the example, dense files of
 // 64 and 256 Forward entries and of nearly 64 MiB, and a real file of about
-// 20 MB (prepare_files.mjs makes them), and the longest lines are scrolled
+// 20 MB (make_files.cmake makes them), and the longest lines are scrolled
 // to their ends.
 
 import assert from 'node:assert/strict';
