@@ -7,7 +7,7 @@ import js from '@eslint/js';
 import globals from 'globals';
 
 export default [
-    { ignores: ['node_modules/', 'browser-test/'] },
+    { ignores: ['**/node_modules/'] },
     js.configs.recommended,
     {
         languageOptions: { ecmaVersion: 2022, sourceType: 'module', globals: {} },
@@ -30,6 +30,9 @@ export default [
         languageOptions: { globals: globals['shared-node-browser'] },
     },
     { files: ['assemble.mjs', 'eslint.config.js', 'tests/**'], languageOptions: { globals: globals.node } },
+    // The browser cases run in node and hand functions to the page, which
+    // run there.
+    { files: ['browser-test/**'], languageOptions: { globals: { ...globals.node, ...globals.browser } } },
     // Read by emscripten, which gives it these.
     {
         files: ['module_library.js'],

@@ -11,7 +11,7 @@ import { assertNoErrors, browserCase, example, pick } from './common.mjs';
 import { pause } from './engines.mjs';
 import { pageCode } from './page_code.mjs';
 
-const code = await pageCode(['code_pages.js'], ['codePages', 'shownText']);
+const code = await pageCode(['code_pages.js']);
 const { codePages, shownText } = code.inNode;
 
 // Every byte, then UTF-8 that holds invisible characters and invalid

@@ -10,6 +10,8 @@
 //   CFGSHOW_WORK      where each case keeps what it writes, in a folder of
 //                     its engine and name: downloads, screenshots
 //   CFGSHOW_ENGINE    the engine (engines.mjs)
+//   CFGSHOW_SOURCE_DIR the source tree, whose example and page code the cases use
+//   CFGSHOW_ESBUILD   the esbuild that bundles the page (page_code.mjs)
 
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
@@ -33,6 +35,7 @@ export const program = required('CFGSHOW_PROGRAM');
 export const filesDir = required('CFGSHOW_FILES');
 const workRoot = required('CFGSHOW_WORK');
 export const sourceDir = required('CFGSHOW_SOURCE_DIR');
+export const esbuild = required('CFGSHOW_ESBUILD');
 export const example = readFileSync(join(sourceDir, 'examples', 'example.sys'));
 
 // A case stops, skipped, by throwing this: the reason is shown beside the

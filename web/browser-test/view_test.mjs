@@ -14,7 +14,7 @@ import { assertNoErrors, browserCase, filesDir, longestTask, native, noteLongTas
 import { can, engine, pause, why } from './engines.mjs';
 import { pageCode } from './page_code.mjs';
 
-const { inNode: { shownText } } = await pageCode(['code_pages.js'], ['shownText']);
+const { inNode: { shownText } } = await pageCode(['code_pages.js']);
 const shownLine = (text, codePage) => shownText(Buffer.from(text, 'latin1'), codePage);
 
 // The lines of a listing, found by counting its newlines: every 1024th
@@ -418,8 +418,7 @@ browserCase.measured('shows the last item of the longest lines the program write
 // listing (lines of six bytes, and a last one of four without a newline) no
 // task of the page takes 50 ms, and End shows the last line.
 browserCase.measured('indexes a listing of 400 MB given no index in short tasks', async ({ t, page }) => {
-    const { script } = await pageCode(['code_pages.js', 'listing_index.js', 'listing_view.js'],
-        ['createListingView', 'indexListing']);
+    const { script } = await pageCode(['listing_index.js', 'listing_view.js']);
     await page.evaluateSource(script);
     await page.evaluate(() => {
         const line = new TextEncoder().encode('12345\n');

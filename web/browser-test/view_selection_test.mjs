@@ -7,36 +7,27 @@
 // characters is laid out only near what is shown, to its last character.
 //
 // The page's modules are bundled into it, so the views are made with
-// web/listing_view.js, bundled by esbuild (ESBUILD, by default the one on
-// the path) and run in the page beside it, as the page's own script is.
+// web/listing_view.js, bundled as the page's own script is (page_code.mjs)
+// and run in the page beside it.
 // CTest runs each case in each engine (common.mjs, engines.mjs).
 
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
-import { join } from 'node:path';
 
 import { assertNoErrors, browserCase, longestTask, noteLongTasks, sourceDir } from './common.mjs';
 import { can, pause, why } from './engines.mjs';
+import { pageCode } from './page_code.mjs';
 
-const bundled = spawnSync(
-    process.env.ESBUILD ?? 'esbuild',
-    ['--bundle', '--format=iife', '--target=es2022', `--sourcefile=view_selection_entry.js`],
-    {
-        cwd: join(sourceDir, 'web'),
-        encoding: 'utf8',
-        input: "import { createListingView } from './listing_view.js'; globalThis.createListingView = createListingView;",
-    },
-);
-assert.equal(bundled.status, 0, `esbuild bundles the view: ${bundled.stderr}`);
+const { script: viewScript } = await pageCode(['listing_view.js']);
 
-// A case of the view's: the page with the view's module beside its own,
+// The body of a case of the view's, given the page with the view's module
+// beside its own,
 // and what each copy put on the clipboard, as the page's own listener left
 // it, or, for a copy made before the selection was read, what the view
 // handed the browser's clipboard once the browser took it. Scroll bars that
 // stay, as a person has them.
-function viewCase(title, body) {
-    browserCase.measured(title, async ({ t, page }) => {
-        await page.evaluateSource(bundled.stdout);
+function inView(body) {
+    return async ({ t, page }) => {
+        await page.evaluateSource(viewScript);
         await page.evaluate(() => {
             window.copied = [];
             window.written = [];
@@ -55,8 +46,9 @@ function viewCase(title, body) {
             }
         });
         await body({ t, page: viewPage(page) });
-    }, { width: 1000, height: 800, showScrollbars: true });
+    };
 }
+const viewOptions = { width: 1000, height: 800, showScrollbars: true };
 
 // The engine's page with what these cases do to it.
 function viewPage(page) {
@@ -135,7 +127,7 @@ const numbered = (count) => `() => new TextEncoder().encode(Array.from({ length:
 const numberedLine = (at) =>
     `line ${String(at + 1).padStart(5, '0')} at address ${(at * 40).toString(16).padStart(8, '0')}`.padEnd(39);
 
-viewCase("the blocks stand in the listing's order however the listing is scrolled", async ({ page }) => {
+browserCase.measured("the blocks stand in the listing's order however the listing is scrolled", inView(async ({ page }) => {
     await page.show(eval(numbered(5000)));
     assert.equal(await page.evaluate(() => document.querySelector('.listing').scrollTop), 0, 'a view begins at its top');
     const inOrder = async (what) => {
@@ -155,9 +147,9 @@ viewCase("the blocks stand in the listing's order however the listing is scrolle
         await page.press('PageUp');
         await inOrder(`End and ${up} Page Up`);
     }
-});
+}), viewOptions);
 
-viewCase('a selection is held by the listing: dragged, kept while scrolled away, copied whole', async ({ t, page }) => {
+browserCase.measured('a selection is held by the listing: dragged, kept while scrolled away, copied whole', inView(async ({ t, page }) => {
     await page.show(eval(numbered(5000)));
     await page.press('PageDown', 6);
     await page.press('PageUp', 3);
@@ -198,11 +190,11 @@ viewCase('a selection is held by the listing: dragged, kept while scrolled away,
     const [all] = await page.copy();
     assert.equal(all, Array.from({ length: 5000 }, (_, at) => `${numberedLine(at)}\n`).join(''), 'all 5,000 lines');
     await assertNoErrors(t, page);
-});
+}), viewOptions);
 
 // 30 MB of listing takes a while to read: a copy made at once goes on the
 // clipboard once it is read, whole.
-viewCase('a copy made before the selection is read puts it on the clipboard once read', async ({ t, page }) => {
+browserCase.measured('a copy made before the selection is read puts it on the clipboard once read', inView(async ({ t, page }) => {
     await page.show(eval(numbered(750000)));
     await page.press('Control+a');
     const { copied, once } = await page.copyWithin();
@@ -217,9 +209,9 @@ viewCase('a copy made before the selection is read puts it on the clipboard once
     }
     assert.equal(await page.evaluate(() => document.querySelector('.listing-note')), null, 'no note');
     await assertNoErrors(t, page);
-});
+}), viewOptions);
 
-viewCase('copy of more than copy takes puts nothing on the clipboard and says so', async ({ page }) => {
+browserCase.measured('copy of more than copy takes puts nothing on the clipboard and says so', inView(async ({ page }) => {
     // 40 MB of lines: more characters than the 32 Mi that copy takes.
     await page.show(() => {
         const bytes = new Uint8Array(40e6).fill(0x41);
@@ -231,9 +223,9 @@ viewCase('copy of more than copy takes puts nothing on the clipboard and says so
     await page.press('Control+a');
     assert.deepEqual(await page.copy(), ['']);
     assert.match(await page.evaluate(() => document.querySelector('.listing-note').textContent), /33,554,432 characters.*download/);
-});
+}), viewOptions);
 
-viewCase("the view follows a change of the font's size, with no error from the observer", async ({ t, page }) => {
+browserCase.measured("the view follows a change of the font's size, with no error from the observer", inView(async ({ t, page }) => {
     await page.show(eval(numbered(5000)));
     await page.press('PageDown', 3);
     const geometry = () =>
@@ -287,7 +279,7 @@ viewCase("the view follows a change of the font's size, with no error from the o
     await page.evaluate(() => (document.documentElement.style.fontSize = ''));
     await pause(200);
     await assertNoErrors(t, page);
-});
+}), viewOptions);
 
 // Lines of 1.32 million bytes, the one given in Windows-1252 of 5.28
 // million characters, each byte 0x81, shown as ⟨81⟩, but for the last
@@ -303,7 +295,7 @@ const longLines = (count) => `() => {
     return bytes;
 }`;
 
-viewCase('a line of millions of characters is laid out near what is shown, to its last character', async ({ t, page }) => {
+browserCase.measured('a line of millions of characters is laid out near what is shown, to its last character', inView(async ({ t, page }) => {
     const since = await page.show(eval(longLines(47)), 'windows-1252');
     const shown = () =>
         page.evaluate(() => {
@@ -362,4 +354,4 @@ viewCase('a line of millions of characters is laid out near what is shown, to it
     noteLongTasks(t, source);
     t.diagnostic(`the longest task: ${Math.round(longest)} ms`);
     assert.ok(longest < 200, `a task of ${longest} ms`);
-});
+}), viewOptions);
