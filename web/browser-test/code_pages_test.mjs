@@ -23,9 +23,14 @@ const sample = Buffer.concat([
 ]);
 
 browserCase('offers the code pages in order, CP437 first', async ({ t, page }) => {
-    const options = await page.evaluate(() => Array.from(document.querySelectorAll('#code-page option'),
-        (option) => [option.value, option.text]));
-    assert.deepEqual(options, codePages.map(({ id, label }) => [id, label]), 'the code pages offered, in order');
+    const options = await page.evaluate(() =>
+        Array.from(document.querySelectorAll('#code-page option'), (option) => [option.value, option.text]),
+    );
+    assert.deepEqual(
+        options,
+        codePages.map(({ id, label }) => [id, label]),
+        'the code pages offered, in order',
+    );
     assert.equal(await page.evaluate(() => document.getElementById('code-page').value), 'cp437');
     await assertNoErrors(t, page);
 });
@@ -33,7 +38,11 @@ browserCase('offers the code pages in order, CP437 first', async ({ t, page }) =
 browserCase('shows every byte in every code page as node does', async ({ page }) => {
     await page.evaluateSource(code.script);
     for (const { id } of codePages) {
-        const shown = await page.evaluate((bytes, codePage) => shownText(Uint8Array.from(bytes), codePage), [...sample], id);
+        const shown = await page.evaluate(
+            (bytes, codePage) => shownText(Uint8Array.from(bytes), codePage),
+            [...sample],
+            id,
+        );
         assert.equal(shown, shownText(sample, id), `the engine shows the sample in ${id} as node does`);
     }
 });

@@ -151,17 +151,27 @@ export async function downloadAll(t, page) {
 // The page's longest task since `since` (performance.now() in the page), in
 // ms, and how the engine measured it.
 export async function longestTask(page, since = 0, until = Infinity) {
-    return page.evaluate((from, to) => ({
-        longest: Math.max(0, ...window.cfgshowTest.longTasks
-            .filter((task) => task.startTime >= from && task.startTime < (to ?? Infinity)).map((task) => task.duration)),
-        source: window.cfgshowTest.longTaskSource,
-    }), since, Number.isFinite(until) ? until : null);
+    return page.evaluate(
+        (from, to) => ({
+            longest: Math.max(
+                0,
+                ...window.cfgshowTest.longTasks
+                    .filter((task) => task.startTime >= from && task.startTime < (to ?? Infinity))
+                    .map((task) => task.duration),
+            ),
+            source: window.cfgshowTest.longTaskSource,
+        }),
+        since,
+        Number.isFinite(until) ? until : null,
+    );
 }
 
 // Says how long tasks were measured where the engine does not report them.
 export function noteLongTasks(t, source) {
     if (source !== 'longtask') {
-        t.diagnostic(`${engine} reports no long tasks: the longest gap between the ticks of a 10 ms timer stands for them`);
+        t.diagnostic(
+            `${engine} reports no long tasks: the longest gap between the ticks of a 10 ms timer stands for them`,
+        );
     }
 }
 

@@ -7,7 +7,8 @@
 //   webkit     Debian's WebKitGTK (its MiniBrowser), by selenium-webdriver
 //              through WebKitWebDriver, on the X server that xvfb-run gives
 //
-// The engine is named by CFGSHOW_ENGINE (chromium when unset). What an
+// The engine is named by CFGSHOW_ENGINE (chromium when unset), one of
+// engines.json, from which CMake registers the cases. What an
 // engine cannot do for a test is in `can`, which the cases consult to skip a
 // step with the reason, never silently.
 
@@ -22,8 +23,10 @@ import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
 import { Builder, By, Key } from 'selenium-webdriver';
 
+/** @type {{ engine: string, name: string }[]} */
+const engines = JSON.parse(readFileSync(new URL('engines.json', import.meta.url), 'utf8'));
 export const engine = process.env.CFGSHOW_ENGINE ?? 'chromium';
-if (!['chromium', 'firefox', 'webkit'].includes(engine)) {
+if (!engines.some((known) => known.engine === engine)) {
     throw new Error(`CFGSHOW_ENGINE: no engine ${engine}`);
 }
 
@@ -55,7 +58,10 @@ export const why = (what) => `${engine}: ${cannot[engine][what]}`;
 
 // Every process, as [pid, ppid, kib of resident memory].
 function processTable() {
-    return spawnSync('ps', ['-e', '-o', 'pid=,ppid=,rss=']).stdout.toString().trim().split('\n')
+    return spawnSync('ps', ['-e', '-o', 'pid=,ppid=,rss='])
+        .stdout.toString()
+        .trim()
+        .split('\n')
         .map((line) => line.trim().split(/\s+/).map(Number));
 }
 
@@ -73,15 +79,17 @@ function processTree(root) {
             }
         }
     }
-    return processes.filter(([pid]) => tree.has(pid)).map(([pid, , kib]) => {
-        let command = '';
-        try {
-            command = readFileSync(`/proc/${pid}/cmdline`, 'latin1');
-        } catch {
-            // The process has ended.
-        }
-        return { pid, kib, command };
-    });
+    return processes
+        .filter(([pid]) => tree.has(pid))
+        .map(([pid, , kib]) => {
+            let command = '';
+            try {
+                command = readFileSync(`/proc/${pid}/cmdline`, 'latin1');
+            } catch {
+                // The process has ended.
+            }
+            return { pid, kib, command };
+        });
 }
 
 // Which of an engine's processes holds the page: the renderer, the content
@@ -128,15 +136,17 @@ const pause = (ms) => new Promise((done) => setTimeout(done, ms));
 
 // The wait of an engine whose driver has no wait of its own for an element:
 // asks the page through `evaluate` every 50 ms until the selector finds one.
-const waiterFor = (evaluate) => async (selector, timeout = 120000) => {
-    const started = Date.now();
-    while (!await evaluate((s) => document.querySelector(s) !== null, selector)) {
-        if (Date.now() - started > timeout) {
-            throw new Error(`waited ${timeout} ms for ${selector}`);
+const waiterFor =
+    (evaluate) =>
+    async (selector, timeout = 120000) => {
+        const started = Date.now();
+        while (!(await evaluate((s) => document.querySelector(s) !== null, selector))) {
+            if (Date.now() - started > timeout) {
+                throw new Error(`waited ${timeout} ms for ${selector}`);
+            }
+            await pause(50);
         }
-        await pause(50);
-    }
-};
+    };
 
 // Launches the engine. `downloads` is the folder that downloads go to;
 // `dark` asks for the dark scheme from the start, where it cannot be
@@ -145,9 +155,10 @@ const waiterFor = (evaluate) => async (selector, timeout = 120000) => {
 // of the page's process (`pageMib`), its version, and `close`.
 export async function launch({ downloads, dark = false, showScrollbars = false } = {}) {
     const profile = mkdtempSync(join(tmpdir(), `cfgshow-${engine}-`));
-    const browser = engine === 'webkit'
-        ? await launchWebKit(profile, downloads, dark)
-        : await launchPuppeteer(profile, downloads, dark, showScrollbars);
+    const browser =
+        engine === 'webkit'
+            ? await launchWebKit(profile, downloads, dark)
+            : await launchPuppeteer(profile, downloads, dark, showScrollbars);
     const close = browser.close;
     browser.close = async () => {
         try {
@@ -156,8 +167,13 @@ export async function launch({ downloads, dark = false, showScrollbars = false }
             rmSync(profile, { recursive: true, force: true });
         }
     };
-    browser.pageMib = () => Math.max(0, ...processTree(browser.pid)
-        .filter(({ command }) => isPageProcess[engine](command)).map(({ kib }) => kib)) / 1024;
+    browser.pageMib = () =>
+        Math.max(
+            0,
+            ...processTree(browser.pid)
+                .filter(({ command }) => isPageProcess[engine](command))
+                .map(({ kib }) => kib),
+        ) / 1024;
     // Watches the page's process until stopped, which gives the most it saw,
     // in MiB. The watch keeps no test from ending.
     browser.watchMemory = () => {
@@ -179,29 +195,36 @@ export async function launch({ downloads, dark = false, showScrollbars = false }
 }
 
 async function launchPuppeteer(profile, downloads, dark, showScrollbars) {
-    const browser = engine === 'chromium'
-        ? await puppeteer.launch({
-            executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
-            headless: true,
-            userDataDir: profile,
-            ignoreDefaultArgs: showScrollbars ? ['--hide-scrollbars'] : [],
-            args: chromiumArgs,
-        })
-        : await puppeteer.launch({
-            browser: 'firefox',
-            executablePath: process.env.FIREFOX ?? '/usr/bin/firefox-esr',
-            headless: true,
-            userDataDir: profile,
-            extraPrefsFirefox: firefoxPrefs(dark),
-        });
+    const browser =
+        engine === 'chromium'
+            ? await puppeteer.launch({
+                  executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+                  headless: true,
+                  userDataDir: profile,
+                  ignoreDefaultArgs: showScrollbars ? ['--hide-scrollbars'] : [],
+                  args: chromiumArgs,
+              })
+            : await puppeteer.launch({
+                  browser: 'firefox',
+                  executablePath: process.env.FIREFOX ?? '/usr/bin/firefox-esr',
+                  headless: true,
+                  userDataDir: profile,
+                  extraPrefsFirefox: firefoxPrefs(dark),
+              });
     // Chromium tells of each download's end over CDP; Firefox is given the
     // folder for its context.
     let context = browser.defaultBrowserContext();
     const finished = new Map();
     if (downloads !== undefined && engine === 'chromium') {
         const cdp = await browser.target().createCDPSession();
-        await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads, eventsEnabled: true });
-        cdp.on('Browser.downloadWillBegin', ({ guid, suggestedFilename }) => finished.set(guid, { name: suggestedFilename }));
+        await cdp.send('Browser.setDownloadBehavior', {
+            behavior: 'allow',
+            downloadPath: downloads,
+            eventsEnabled: true,
+        });
+        cdp.on('Browser.downloadWillBegin', ({ guid, suggestedFilename }) =>
+            finished.set(guid, { name: suggestedFilename }),
+        );
         cdp.on('Browser.downloadProgress', ({ guid, state }) => {
             const download = finished.get(guid);
             if (download && state !== 'inProgress') {
@@ -209,7 +232,9 @@ async function launchPuppeteer(profile, downloads, dark, showScrollbars) {
             }
         });
     } else if (downloads !== undefined) {
-        context = await browser.createBrowserContext({ downloadBehavior: { policy: 'allow', downloadPath: downloads } });
+        context = await browser.createBrowserContext({
+            downloadBehavior: { policy: 'allow', downloadPath: downloads },
+        });
     }
     return {
         pid: browser.process().pid,
@@ -234,7 +259,12 @@ async function launchWebKit(profile, downloads, dark) {
         port = await freePort();
         const started = spawn(process.env.WEBKIT_WEBDRIVER ?? 'WebKitWebDriver', [`--port=${port}`], {
             stdio: 'ignore',
-            env: { ...process.env, HOME: home, GTK_THEME: dark ? 'Adwaita:dark' : 'Adwaita', GTK_OVERLAY_SCROLLING: '0' },
+            env: {
+                ...process.env,
+                HOME: home,
+                GTK_THEME: dark ? 'Adwaita:dark' : 'Adwaita',
+                GTK_OVERLAY_SCROLLING: '0',
+            },
         });
         let exited = false;
         started.once('exit', () => {
@@ -260,10 +290,13 @@ async function launchWebKit(profile, downloads, dark) {
         }
     }
     const miniBrowser = process.env.MINIBROWSER ?? '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
-    const session = await new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities({
-        browserName: 'MiniBrowser',
-        'webkitgtk:browserOptions': { binary: miniBrowser, args: ['--automation'] },
-    }).build();
+    const session = await new Builder()
+        .usingServer(`http://127.0.0.1:${port}`)
+        .withCapabilities({
+            'browserName': 'MiniBrowser',
+            'webkitgtk:browserOptions': { binary: miniBrowser, args: ['--automation'] },
+        })
+        .build();
     const version = spawnSync('dpkg-query', ['-W', '-f=${Version}', 'libwebkit2gtk-4.1-0']).stdout.toString();
     let opened = false;
     return {
@@ -299,8 +332,11 @@ function watchPage() {
     addEventListener('unhandledrejection', (event) => watched.errors.push(`unhandled rejection: ${event.reason}`));
     if (PerformanceObserver.supportedEntryTypes.includes('longtask')) {
         watched.longTaskSource = 'longtask';
-        new PerformanceObserver((list) => watched.longTasks.push(...list.getEntries()
-            .map((entry) => ({ startTime: entry.startTime, duration: entry.duration })))).observe({ type: 'longtask' });
+        new PerformanceObserver((list) =>
+            watched.longTasks.push(
+                ...list.getEntries().map((entry) => ({ startTime: entry.startTime, duration: entry.duration })),
+            ),
+        ).observe({ type: 'longtask' });
     } else {
         watched.longTaskSource = 'timer';
         let last = performance.now();
@@ -397,7 +433,7 @@ function puppeteerPage(page, downloads, finished) {
             }
         },
         async errors() {
-            return [...errors, ...await page.evaluate(() => window.cfgshowTest?.errors ?? [])];
+            return [...errors, ...(await page.evaluate(() => window.cfgshowTest?.errors ?? []))];
         },
         // Clicks the link, as a person does, and gives the bytes the browser
         // saved and the name it saved them under. Chromium takes no more
@@ -488,10 +524,13 @@ async function webDriverPage(session, home, { width, height }) {
     async function setViewport(innerWidth, innerHeight) {
         await session.manage().window().setRect({ width: innerWidth, height: innerHeight });
         const [gotWidth, gotHeight] = await session.executeScript('return [innerWidth, innerHeight]');
-        await session.manage().window().setRect({
-            width: innerWidth + (innerWidth - gotWidth),
-            height: innerHeight + (innerHeight - gotHeight),
-        });
+        await session
+            .manage()
+            .window()
+            .setRect({
+                width: innerWidth + (innerWidth - gotWidth),
+                height: innerHeight + (innerHeight - gotHeight),
+            });
     }
     await setViewport(width, height);
     const evaluate = (fn, ...args) => session.executeScript(`return (${fn}).apply(null, arguments);`, ...args);
@@ -535,10 +574,12 @@ async function webDriverPage(session, home, { width, height }) {
             async move(x, y, steps = 1) {
                 const from = { ...mouseAt };
                 for (let step = 1; step <= steps; step += 1) {
-                    await actions().move({
-                        x: Math.round(from.x + ((x - from.x) * step) / steps),
-                        y: Math.round(from.y + ((y - from.y) * step) / steps),
-                    }).perform();
+                    await actions()
+                        .move({
+                            x: Math.round(from.x + ((x - from.x) * step) / steps),
+                            y: Math.round(from.y + ((y - from.y) * step) / steps),
+                        })
+                        .perform();
                 }
                 Object.assign(mouseAt, { x, y });
             },
@@ -546,7 +587,9 @@ async function webDriverPage(session, home, { width, height }) {
             // In one chain of actions: WebKitWebDriver lets go of a button
             // between chains.
             async drag(from, to, steps) {
-                let chain = actions().move({ x: Math.round(from.x), y: Math.round(from.y) }).press();
+                let chain = actions()
+                    .move({ x: Math.round(from.x), y: Math.round(from.y) })
+                    .press();
                 for (let step = 1; step <= steps; step += 1) {
                     chain = chain.move({
                         x: Math.round(from.x + ((to.x - from.x) * step) / steps),
@@ -605,15 +648,16 @@ export async function bareWebKitView(url, { width, height }) {
         ended = { error: `ended (${signal ?? code})` };
         waiting.splice(0).forEach((resolve) => resolve(ended));
     });
-    const next = () => new Promise((resolve) => {
-        if (answers.length > 0) {
-            resolve(answers.shift());
-        } else if (ended !== undefined) {
-            resolve(ended);
-        } else {
-            waiting.push(resolve);
-        }
-    });
+    const next = () =>
+        new Promise((resolve) => {
+            if (answers.length > 0) {
+                resolve(answers.shift());
+            } else if (ended !== undefined) {
+                resolve(ended);
+            } else {
+                waiting.push(resolve);
+            }
+        });
     const ask = async (request) => {
         view.stdin.write(`${JSON.stringify(request)}\n`);
         const message = await next();

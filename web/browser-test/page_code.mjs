@@ -16,11 +16,15 @@ import { esbuild, sourceDir } from './common.mjs';
  */
 export async function pageCode(files) {
     const web = join(sourceDir, 'web');
-    const bundled = spawnSync(esbuild, ['--bundle', '--format=iife', '--global-name=cfgshowCode', '--log-level=warning'], {
-        cwd: web,
-        encoding: 'utf8',
-        input: files.map((file) => `export * from './${file}';`).join('\n'),
-    });
+    const bundled = spawnSync(
+        esbuild,
+        ['--bundle', '--format=iife', '--global-name=cfgshowCode', '--log-level=warning'],
+        {
+            cwd: web,
+            encoding: 'utf8',
+            input: files.map((file) => `export * from './${file}';`).join('\n'),
+        },
+    );
     if (bundled.status !== 0) {
         throw new Error(`esbuild did not bundle ${files.join(', ')}: ${bundled.error ?? bundled.stderr}`);
     }

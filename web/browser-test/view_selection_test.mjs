@@ -37,10 +37,12 @@ function inView(body) {
             if (write !== undefined) {
                 clipboard.write = (items) => {
                     const done = write(items);
-                    window.written.push(done.then(
-                        () => items[0].getType('text/plain').then((blob) => blob.text()),
-                        (error) => `refused: ${error.name}`,
-                    ));
+                    window.written.push(
+                        done.then(
+                            () => items[0].getType('text/plain').then((blob) => blob.text()),
+                            (error) => `refused: ${error.name}`,
+                        ),
+                    );
                     return done;
                 };
             }
@@ -127,159 +129,186 @@ const numbered = (count) => `() => new TextEncoder().encode(Array.from({ length:
 const numberedLine = (at) =>
     `line ${String(at + 1).padStart(5, '0')} at address ${(at * 40).toString(16).padStart(8, '0')}`.padEnd(39);
 
-browserCase.measured("the blocks stand in the listing's order however the listing is scrolled", inView(async ({ page }) => {
-    await page.show(eval(numbered(5000)));
-    assert.equal(await page.evaluate(() => document.querySelector('.listing').scrollTop), 0, 'a view begins at its top');
-    const inOrder = async (what) => {
-        const order = await page.blockOrder();
-        assert.ok(order.length > 1, `${what}: blocks are laid out`);
-        assert.deepEqual(
-            order,
-            [...order].sort((a, b) => a - b),
-            `${what}: blocks ${order}`,
+browserCase.measured(
+    "the blocks stand in the listing's order however the listing is scrolled",
+    inView(async ({ page }) => {
+        await page.show(eval(numbered(5000)));
+        assert.equal(
+            await page.evaluate(() => document.querySelector('.listing').scrollTop),
+            0,
+            'a view begins at its top',
         );
-    };
-    await page.press('PageDown', 6);
-    await page.press('PageUp', 3);
-    await inOrder('6 Page Down and 3 Page Up');
-    await page.press('End');
-    for (let up = 1; up <= 12; up += 1) {
-        await page.press('PageUp');
-        await inOrder(`End and ${up} Page Up`);
-    }
-}), viewOptions);
+        const inOrder = async (what) => {
+            const order = await page.blockOrder();
+            assert.ok(order.length > 1, `${what}: blocks are laid out`);
+            assert.deepEqual(
+                order,
+                [...order].sort((a, b) => a - b),
+                `${what}: blocks ${order}`,
+            );
+        };
+        await page.press('PageDown', 6);
+        await page.press('PageUp', 3);
+        await inOrder('6 Page Down and 3 Page Up');
+        await page.press('End');
+        for (let up = 1; up <= 12; up += 1) {
+            await page.press('PageUp');
+            await inOrder(`End and ${up} Page Up`);
+        }
+    }),
+    viewOptions,
+);
 
-browserCase.measured('a selection is held by the listing: dragged, kept while scrolled away, copied whole', inView(async ({ t, page }) => {
-    await page.show(eval(numbered(5000)));
-    await page.press('PageDown', 6);
-    await page.press('PageUp', 3);
-    // A drag from the start of the third line on screen over four lines.
-    const from = await page.evaluate(() => {
-        const listing = document.querySelector('.listing');
-        const box = listing.getBoundingClientRect();
-        const lineHeight = document.querySelector('.listing-probe > div').getBoundingClientRect().height;
-        const top =
-            box.top +
-            8 -
-            ((listing.querySelector('.listing-lines').getBoundingClientRect().top - box.top) % lineHeight);
-        // Just within the lines' first character, nearer its start.
-        const left = listing.querySelector('.block').getBoundingClientRect().left + 1;
-        return { x: left, y: top + 2.5 * lineHeight, lineHeight };
-    });
-    await page.mouse.drag(from, { x: from.x, y: from.y + 4 * from.lineHeight }, 8);
-    const dragged = await page.evaluate(() => getSelection().toString());
-    const lines = dragged.split('\n');
-    assert.equal(lines.length, 5, `four whole lines are selected: ${JSON.stringify(dragged.slice(0, 200))}`);
-    assert.equal(lines[4], '');
-    const first = Number(lines[0].slice(5, 10)) - 1;
-    assert.deepEqual(
-        lines.slice(0, 4),
-        [0, 1, 2, 3].map((row) => numberedLine(first + row)),
-    );
+browserCase.measured(
+    'a selection is held by the listing: dragged, kept while scrolled away, copied whole',
+    inView(async ({ t, page }) => {
+        await page.show(eval(numbered(5000)));
+        await page.press('PageDown', 6);
+        await page.press('PageUp', 3);
+        // A drag from the start of the third line on screen over four lines.
+        const from = await page.evaluate(() => {
+            const listing = document.querySelector('.listing');
+            const box = listing.getBoundingClientRect();
+            const lineHeight = document.querySelector('.listing-probe > div').getBoundingClientRect().height;
+            const top =
+                box.top +
+                8 -
+                ((listing.querySelector('.listing-lines').getBoundingClientRect().top - box.top) % lineHeight);
+            // Just within the lines' first character, nearer its start.
+            const left = listing.querySelector('.block').getBoundingClientRect().left + 1;
+            return { x: left, y: top + 2.5 * lineHeight, lineHeight };
+        });
+        await page.mouse.drag(from, { x: from.x, y: from.y + 4 * from.lineHeight }, 8);
+        const dragged = await page.evaluate(() => getSelection().toString());
+        const lines = dragged.split('\n');
+        assert.equal(lines.length, 5, `four whole lines are selected: ${JSON.stringify(dragged.slice(0, 200))}`);
+        assert.equal(lines[4], '');
+        const first = Number(lines[0].slice(5, 10)) - 1;
+        assert.deepEqual(
+            lines.slice(0, 4),
+            [0, 1, 2, 3].map((row) => numberedLine(first + row)),
+        );
 
-    // Scrolled away, the selection is still the listing's, and copied; back,
-    // it is drawn again.
-    await page.press('PageDown', 10);
-    assert.deepEqual(await page.copy(), [dragged], 'copy away from the selection');
-    await page.press('PageUp', 10);
-    assert.equal(await page.evaluate(() => getSelection().toString()), dragged, 'the selection drawn again');
-    assert.deepEqual(await page.copy(), [dragged]);
+        // Scrolled away, the selection is still the listing's, and copied; back,
+        // it is drawn again.
+        await page.press('PageDown', 10);
+        assert.deepEqual(await page.copy(), [dragged], 'copy away from the selection');
+        await page.press('PageUp', 10);
+        assert.equal(await page.evaluate(() => getSelection().toString()), dragged, 'the selection drawn again');
+        assert.deepEqual(await page.copy(), [dragged]);
 
-    // Select all: the whole listing, in order, however little is laid out.
-    await page.press('Control+a');
-    const [all] = await page.copy();
-    assert.equal(all, Array.from({ length: 5000 }, (_, at) => `${numberedLine(at)}\n`).join(''), 'all 5,000 lines');
-    await assertNoErrors(t, page);
-}), viewOptions);
+        // Select all: the whole listing, in order, however little is laid out.
+        await page.press('Control+a');
+        const [all] = await page.copy();
+        assert.equal(all, Array.from({ length: 5000 }, (_, at) => `${numberedLine(at)}\n`).join(''), 'all 5,000 lines');
+        await assertNoErrors(t, page);
+    }),
+    viewOptions,
+);
 
 // 30 MB of listing takes a while to read: a copy made at once goes on the
 // clipboard once it is read, whole.
-browserCase.measured('a copy made before the selection is read puts it on the clipboard once read', inView(async ({ t, page }) => {
-    await page.show(eval(numbered(750000)));
-    await page.press('Control+a');
-    const { copied, once } = await page.copyWithin();
-    assert.ok(once, 'the copy was made before the selection was read');
-    assert.equal(copied.length, 1);
-    const whole = Array.from({ length: 750000 }, (_, at) => `${numberedLine(at)}\n`).join('');
-    assert.ok(copied[0] === whole, `all 750,000 lines handed over, not ${copied[0].length} characters`);
-    if (can('readClipboard')) {
-        assert.ok((await page.readClipboard()) === whole, 'and they are on the clipboard');
-    } else {
-        t.diagnostic(why('readClipboard'));
-    }
-    assert.equal(await page.evaluate(() => document.querySelector('.listing-note')), null, 'no note');
-    await assertNoErrors(t, page);
-}), viewOptions);
-
-browserCase.measured('copy of more than copy takes puts nothing on the clipboard and says so', inView(async ({ page }) => {
-    // 40 MB of lines: more characters than the 32 Mi that copy takes.
-    await page.show(() => {
-        const bytes = new Uint8Array(40e6).fill(0x41);
-        for (let at = 99; at < bytes.length; at += 100) {
-            bytes[at] = 10;
+browserCase.measured(
+    'a copy made before the selection is read puts it on the clipboard once read',
+    inView(async ({ t, page }) => {
+        await page.show(eval(numbered(750000)));
+        await page.press('Control+a');
+        const { copied, once } = await page.copyWithin();
+        assert.ok(once, 'the copy was made before the selection was read');
+        assert.equal(copied.length, 1);
+        const whole = Array.from({ length: 750000 }, (_, at) => `${numberedLine(at)}\n`).join('');
+        assert.ok(copied[0] === whole, `all 750,000 lines handed over, not ${copied[0].length} characters`);
+        if (can('readClipboard')) {
+            assert.ok((await page.readClipboard()) === whole, 'and they are on the clipboard');
+        } else {
+            t.diagnostic(why('readClipboard'));
         }
-        return bytes;
-    });
-    await page.press('Control+a');
-    assert.deepEqual(await page.copy(), ['']);
-    assert.match(await page.evaluate(() => document.querySelector('.listing-note').textContent), /33,554,432 characters.*download/);
-}), viewOptions);
+        assert.equal(await page.evaluate(() => document.querySelector('.listing-note')), null, 'no note');
+        await assertNoErrors(t, page);
+    }),
+    viewOptions,
+);
 
-browserCase.measured("the view follows a change of the font's size, with no error from the observer", inView(async ({ t, page }) => {
-    await page.show(eval(numbered(5000)));
-    await page.press('PageDown', 3);
-    const geometry = () =>
-        page.evaluate(() => {
-            const lineHeight = document.querySelector('.listing-probe > div').getBoundingClientRect().height;
-            const blocks = [...document.querySelectorAll('.listing .block')].map((block) =>
-                block.getBoundingClientRect(),
-            );
-            const box = document.querySelector('.listing').getBoundingClientRect();
-            const top = [...document.querySelectorAll('.listing .block')].find(
-                (block, at) => blocks[at].top <= box.top + 8 && blocks[at].bottom > box.top + 8,
-            );
-            const row = Math.floor((box.top + 8 - top.getBoundingClientRect().top) / lineHeight);
-            return {
-                lineHeight,
-                blocks: blocks.map(({ top, height }) => ({ top, height })),
-                topLine: Number(top.dataset.line) + row,
-            };
+browserCase.measured(
+    'copy of more than copy takes puts nothing on the clipboard and says so',
+    inView(async ({ page }) => {
+        // 40 MB of lines: more characters than the 32 Mi that copy takes.
+        await page.show(() => {
+            const bytes = new Uint8Array(40e6).fill(0x41);
+            for (let at = 99; at < bytes.length; at += 100) {
+                bytes[at] = 10;
+            }
+            return bytes;
         });
-    const before16 = await geometry();
-    await page.evaluate(() => (document.documentElement.style.fontSize = '22px'));
-    await pause(200);
-    const after22 = await geometry();
-    assert.ok(
-        after22.lineHeight > before16.lineHeight * 1.3,
-        `the line height is measured again: ${after22.lineHeight}`,
-    );
-    for (let at = 1; at < after22.blocks.length; at += 1) {
-        assert.ok(
-            Math.abs(after22.blocks[at].top - after22.blocks[at - 1].top - after22.blocks[at - 1].height) < 0.5,
-            'each block begins where the one before it ends',
+        await page.press('Control+a');
+        assert.deepEqual(await page.copy(), ['']);
+        assert.match(
+            await page.evaluate(() => document.querySelector('.listing-note').textContent),
+            /33,554,432 characters.*download/,
         );
-    }
-    assert.ok(Math.abs(after22.topLine - before16.topLine) <= 1, `the top line stays: ${after22.topLine}`);
-    await page.press('PageDown');
-    const paged = await geometry();
-    const pageLines = await page.evaluate(
-        () =>
-            Math.floor(
-                document.querySelector('.listing').clientHeight /
-                    document.querySelector('.listing-probe > div').getBoundingClientRect().height,
-            ) - 1,
-    );
-    assert.equal(paged.topLine - after22.topLine, pageLines, 'Page Down moves by a page of the new lines');
-    await page.evaluate(() => (document.documentElement.style.fontSize = ''));
-    await pause(200);
-    // A listing shorter than the view, which grows with it, while listed.
-    await page.show(eval(numbered(5)));
-    await page.evaluate(() => (document.documentElement.style.fontSize = '22px'));
-    await pause(200);
-    await page.evaluate(() => (document.documentElement.style.fontSize = ''));
-    await pause(200);
-    await assertNoErrors(t, page);
-}), viewOptions);
+    }),
+    viewOptions,
+);
+
+browserCase.measured(
+    "the view follows a change of the font's size, with no error from the observer",
+    inView(async ({ t, page }) => {
+        await page.show(eval(numbered(5000)));
+        await page.press('PageDown', 3);
+        const geometry = () =>
+            page.evaluate(() => {
+                const lineHeight = document.querySelector('.listing-probe > div').getBoundingClientRect().height;
+                const blocks = [...document.querySelectorAll('.listing .block')].map((block) =>
+                    block.getBoundingClientRect(),
+                );
+                const box = document.querySelector('.listing').getBoundingClientRect();
+                const top = [...document.querySelectorAll('.listing .block')].find(
+                    (block, at) => blocks[at].top <= box.top + 8 && blocks[at].bottom > box.top + 8,
+                );
+                const row = Math.floor((box.top + 8 - top.getBoundingClientRect().top) / lineHeight);
+                return {
+                    lineHeight,
+                    blocks: blocks.map(({ top, height }) => ({ top, height })),
+                    topLine: Number(top.dataset.line) + row,
+                };
+            });
+        const before16 = await geometry();
+        await page.evaluate(() => (document.documentElement.style.fontSize = '22px'));
+        await pause(200);
+        const after22 = await geometry();
+        assert.ok(
+            after22.lineHeight > before16.lineHeight * 1.3,
+            `the line height is measured again: ${after22.lineHeight}`,
+        );
+        for (let at = 1; at < after22.blocks.length; at += 1) {
+            assert.ok(
+                Math.abs(after22.blocks[at].top - after22.blocks[at - 1].top - after22.blocks[at - 1].height) < 0.5,
+                'each block begins where the one before it ends',
+            );
+        }
+        assert.ok(Math.abs(after22.topLine - before16.topLine) <= 1, `the top line stays: ${after22.topLine}`);
+        await page.press('PageDown');
+        const paged = await geometry();
+        const pageLines = await page.evaluate(
+            () =>
+                Math.floor(
+                    document.querySelector('.listing').clientHeight /
+                        document.querySelector('.listing-probe > div').getBoundingClientRect().height,
+                ) - 1,
+        );
+        assert.equal(paged.topLine - after22.topLine, pageLines, 'Page Down moves by a page of the new lines');
+        await page.evaluate(() => (document.documentElement.style.fontSize = ''));
+        await pause(200);
+        // A listing shorter than the view, which grows with it, while listed.
+        await page.show(eval(numbered(5)));
+        await page.evaluate(() => (document.documentElement.style.fontSize = '22px'));
+        await pause(200);
+        await page.evaluate(() => (document.documentElement.style.fontSize = ''));
+        await pause(200);
+        await assertNoErrors(t, page);
+    }),
+    viewOptions,
+);
 
 // Lines of 1.32 million bytes, the one given in Windows-1252 of 5.28
 // million characters, each byte 0x81, shown as ⟨81⟩, but for the last
@@ -295,63 +324,67 @@ const longLines = (count) => `() => {
     return bytes;
 }`;
 
-browserCase.measured('a line of millions of characters is laid out near what is shown, to its last character', inView(async ({ t, page }) => {
-    const since = await page.show(eval(longLines(47)), 'windows-1252');
-    const shown = () =>
-        page.evaluate(() => {
+browserCase.measured(
+    'a line of millions of characters is laid out near what is shown, to its last character',
+    inView(async ({ t, page }) => {
+        const since = await page.show(eval(longLines(47)), 'windows-1252');
+        const shown = () =>
+            page.evaluate(() => {
+                const listing = document.querySelector('.listing');
+                return {
+                    scrollLeft: listing.scrollLeft,
+                    scrollWidth: listing.scrollWidth,
+                    characters: [...listing.querySelectorAll('.block')].reduce(
+                        (sum, block) => sum + block.textContent.length,
+                        0,
+                    ),
+                    firstLine: listing.querySelector('.block').textContent.split('\n')[0],
+                    right: listing.getBoundingClientRect().right,
+                    end: (() => {
+                        const range = document.createRange();
+                        const text = listing.querySelector('.block').firstChild;
+                        const at = text.data.indexOf('line 0 end');
+                        if (at < 0) {
+                            return undefined;
+                        }
+                        range.setStart(text, at);
+                        range.setEnd(text, at + 'line 0 end'.length);
+                        const { left, right } = range.getBoundingClientRect();
+                        return { left, right };
+                    })(),
+                };
+            });
+        const start = await shown();
+        assert.ok(start.characters < 64 * 20000, `${start.characters} characters laid out`);
+        assert.ok(start.scrollWidth <= 16e6, `the spacer is ${start.scrollWidth} px wide`);
+        assert.ok(start.firstLine.startsWith('⟨81⟩⟨81⟩'));
+        // The scroll bar dragged to its end shows each line's last characters,
+        // painted within the view.
+        await page.evaluate(() => {
             const listing = document.querySelector('.listing');
-            return {
-                scrollLeft: listing.scrollLeft,
-                scrollWidth: listing.scrollWidth,
-                characters: [...listing.querySelectorAll('.block')].reduce(
-                    (sum, block) => sum + block.textContent.length,
-                    0,
-                ),
-                firstLine: listing.querySelector('.block').textContent.split('\n')[0],
-                right: listing.getBoundingClientRect().right,
-                end: (() => {
-                    const range = document.createRange();
-                    const text = listing.querySelector('.block').firstChild;
-                    const at = text.data.indexOf('line 0 end');
-                    if (at < 0) {
-                        return undefined;
-                    }
-                    range.setStart(text, at);
-                    range.setEnd(text, at + 'line 0 end'.length);
-                    const { left, right } = range.getBoundingClientRect();
-                    return { left, right };
-                })(),
-            };
+            listing.scrollLeft = listing.scrollWidth;
         });
-    const start = await shown();
-    assert.ok(start.characters < 64 * 20000, `${start.characters} characters laid out`);
-    assert.ok(start.scrollWidth <= 16e6, `the spacer is ${start.scrollWidth} px wide`);
-    assert.ok(start.firstLine.startsWith('⟨81⟩⟨81⟩'));
-    // The scroll bar dragged to its end shows each line's last characters,
-    // painted within the view.
-    await page.evaluate(() => {
-        const listing = document.querySelector('.listing');
-        listing.scrollLeft = listing.scrollWidth;
-    });
-    await pause(300);
-    const end = await shown();
-    assert.ok(end.end !== undefined, "the line's end is laid out");
-    assert.ok(end.end.left > 0 && end.end.right <= end.right, `and on screen: ${JSON.stringify(end.end)}`);
-    assert.ok(end.firstLine.endsWith('⟨81⟩line 0 end'), end.firstLine.slice(-40));
-    // Down and back, and in another code page, it stays where it is
-    // sideways.
-    await page.press('End');
-    await page.press('Home');
-    assert.equal((await shown()).scrollLeft, end.scrollLeft, 'End and Home keep the sideways position');
-    await page.evaluate(() => window.view.setCodePage('cp437'));
-    // The view draws the lines anew a frame or so later.
-    let in437 = await shown();
-    for (const asked = Date.now(); !/^\u00fc/.test(in437.firstLine) && Date.now() - asked < 3000; await pause(50)) {
-        in437 = await shown();
-    }
-    assert.ok(in437.firstLine.length < 20000 && /^\u00fc+$/.test(in437.firstLine.slice(0, 100)), 'in CP437');
-    const { longest, source } = await longestTask(page, since);
-    noteLongTasks(t, source);
-    t.diagnostic(`the longest task: ${Math.round(longest)} ms`);
-    assert.ok(longest < 200, `a task of ${longest} ms`);
-}), viewOptions);
+        await pause(300);
+        const end = await shown();
+        assert.ok(end.end !== undefined, "the line's end is laid out");
+        assert.ok(end.end.left > 0 && end.end.right <= end.right, `and on screen: ${JSON.stringify(end.end)}`);
+        assert.ok(end.firstLine.endsWith('⟨81⟩line 0 end'), end.firstLine.slice(-40));
+        // Down and back, and in another code page, it stays where it is
+        // sideways.
+        await page.press('End');
+        await page.press('Home');
+        assert.equal((await shown()).scrollLeft, end.scrollLeft, 'End and Home keep the sideways position');
+        await page.evaluate(() => window.view.setCodePage('cp437'));
+        // The view draws the lines anew a frame or so later.
+        let in437 = await shown();
+        for (const asked = Date.now(); !/^\u00fc/.test(in437.firstLine) && Date.now() - asked < 3000; await pause(50)) {
+            in437 = await shown();
+        }
+        assert.ok(in437.firstLine.length < 20000 && /^\u00fc+$/.test(in437.firstLine.slice(0, 100)), 'in CP437');
+        const { longest, source } = await longestTask(page, since);
+        noteLongTasks(t, source);
+        t.diagnostic(`the longest task: ${Math.round(longest)} ms`);
+        assert.ok(longest < 200, `a task of ${longest} ms`);
+    }),
+    viewOptions,
+);

@@ -10,11 +10,22 @@
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
 
-import { assertNoErrors, browserCase, filesDir, longestTask, native, noteLongTasks, pick, sourceDir } from './common.mjs';
+import {
+    assertNoErrors,
+    browserCase,
+    filesDir,
+    longestTask,
+    native,
+    noteLongTasks,
+    pick,
+    sourceDir,
+} from './common.mjs';
 import { can, engine, pause, why } from './engines.mjs';
 import { pageCode } from './page_code.mjs';
 
-const { inNode: { shownText } } = await pageCode(['code_pages.js']);
+const {
+    inNode: { shownText },
+} = await pageCode(['code_pages.js']);
 const shownLine = (text, codePage) => shownText(Buffer.from(text, 'latin1'), codePage);
 
 // The lines of a listing, found by counting its newlines: every 1024th
@@ -54,7 +65,6 @@ function linesOf(listing) {
     }
     return { count, text, lineAt };
 }
-
 
 // In the page: the lines on screen in the last listing, whole, each with
 // its number as the view places it.
@@ -130,7 +140,6 @@ const scrollTopOfLine = ({ lineHeight, padding, lastOffset, lastScrollTop }, lin
 const lineAtScrollTop = ({ scrollTop, lineHeight, padding, lastOffset, lastScrollTop }) =>
     ((scrollTop / lastScrollTop) * lastOffset - padding) / lineHeight;
 
-
 // Lists `path` and walks its listing: what is on screen is the program's
 // listing, line for line, wherever the view is taken; the view stays small,
 // its tasks short and the page's process within twice the listing and
@@ -152,8 +161,11 @@ async function walk({ t, browser, page, work }, path) {
     // Shown, the view may draw its first lines a frame later.
     await page.waitFor('.listing[data-state="shown"] .block', 60000);
     const shownAfter = Date.now() - started;
-    assert.equal(await page.evaluate(() => Number(document.querySelector('.listing').dataset.lines)), lineCount,
-        `the view of ${name} counts the program's lines`);
+    assert.equal(
+        await page.evaluate(() => Number(document.querySelector('.listing').dataset.lines)),
+        lineCount,
+        `the view of ${name} counts the program's lines`,
+    );
     await page.focus('.listing');
     // What the listing left behind goes (WebAssembly's memory among it, in
     // the page's worker), so that what remains is the view's.
@@ -169,10 +181,11 @@ async function walk({ t, browser, page, work }, path) {
     async function check(what, firstLine) {
         // A key's scroll may be animated (WebKitGTK's is): it has ended when
         // the position holds for 100 ms.
-        const position = () => page.evaluate(() => {
-            const listings = document.querySelectorAll('.listing');
-            return listings[listings.length - 1].scrollTop;
-        });
+        const position = () =>
+            page.evaluate(() => {
+                const listings = document.querySelectorAll('.listing');
+                return listings[listings.length - 1].scrollTop;
+            });
         for (let last = NaN, now = await position(), asked = Date.now(); now !== last && Date.now() - asked < 3000;) {
             await pause(100);
             [last, now] = [now, await position()];
@@ -188,7 +201,11 @@ async function walk({ t, browser, page, work }, path) {
             assert.equal(text, shownLine(lines.text(number), 'cp437'), `${name}, ${what}: line ${number + 1}`);
         });
         const numbers = shown.lines.map((line) => line.number);
-        assert.deepEqual(numbers, numbers.map((_, row) => numbers[0] + row), `${name}, ${what}: no line skipped`);
+        assert.deepEqual(
+            numbers,
+            numbers.map((_, row) => numbers[0] + row),
+            `${name}, ${what}: no line skipped`,
+        );
         if (firstLine !== undefined) {
             assert.equal(numbers[0], firstLine, `${name}, ${what}: the first line on screen`);
         }
@@ -213,7 +230,10 @@ async function walk({ t, browser, page, work }, path) {
     await pause(100);
     const scrolled = await check('scrolled to the middle');
     const near = scrolled.lines[0].number;
-    assert.ok(Math.abs(near - (target - 10)) < 200, `${name}: the scroll bar leads near line ${target - 10}, not ${near}`);
+    assert.ok(
+        Math.abs(near - (target - 10)) < 200,
+        `${name}: the scroll bar leads near line ${target - 10}, not ${near}`,
+    );
     for (let step = near; step < target - 10; step += 1) {
         await page.press('ArrowDown');
     }
@@ -239,8 +259,10 @@ async function walk({ t, browser, page, work }, path) {
     const wheeled = await check('after the wheel');
     const wheelLines = Math.round(300 / middle.lineHeight);
     const wheeledBy = wheeled.lines[0].number - up.lines[0].number;
-    assert.ok(Math.abs(wheeledBy - Math.min(wheelLines, lastFirst - up.lines[0].number)) <= 1,
-        `${name}: the wheel moves ${wheeledBy} lines, not about ${wheelLines}`);
+    assert.ok(
+        Math.abs(wheeledBy - Math.min(wheelLines, lastFirst - up.lines[0].number)) <= 1,
+        `${name}: the wheel moves ${wheeledBy} lines, not about ${wheelLines}`,
+    );
     // A scroll of a few lines that the page makes, as the browser's find or
     // a touch does, moves by just as many lines, and stays there once the
     // scroll position is put back where the mapping has them.
@@ -281,8 +303,10 @@ async function walk({ t, browser, page, work }, path) {
     const mapped = { scrollTop: mapping.scrollTop, line: lineAtScrollTop(mapping) };
     const dragged = await check('after the scroll bar is dragged');
     assert.ok(mapped.scrollTop > 50, `${name}: the scroll bar was dragged to ${mapped.scrollTop}`);
-    assert.ok(Math.abs(dragged.lines[0].number - mapped.line) <= 2,
-        `${name}: the scroll bar leads to line ${dragged.lines[0].number}, not ${mapped.line}`);
+    assert.ok(
+        Math.abs(dragged.lines[0].number - mapped.line) <= 2,
+        `${name}: the scroll bar leads to line ${dragged.lines[0].number}, not ${mapped.line}`,
+    );
     await page.press('End');
     await check('after End again');
     await page.press('PageUp');
@@ -296,19 +320,23 @@ async function walk({ t, browser, page, work }, path) {
     // While listing, which the page's worker does, for the figures only.
     const { longest: longestListing } = await longestTask(page, pageStarted, viewSince);
     const limitMib = (2 * listing.length) / 2 ** 20 + 400;
-    t.diagnostic(`${name}: ${lineCount} lines, ${(listing.length / 2 ** 20).toFixed(1)} MiB of listing; ` +
-        `listed in ${((listed - started) / 1000).toFixed(2)} s, shown in ${(shownAfter / 1000).toFixed(2)} s, ` +
-        `End in ${((afterEnd - started) / 1000).toFixed(2)} s; the page's process at most ${listingPeak.toFixed(0)} MiB ` +
-        `while listed, ${shownPeak.toFixed(0)} MiB while shown (limit ${limitMib.toFixed(0)}; ` +
-        `${beforeMib.toFixed(0)} MiB before); longest task while listed ${longestListing.toFixed(0)} ms, ` +
-        `of the view ${longest.toFixed(0)} ms`);
+    t.diagnostic(
+        `${name}: ${lineCount} lines, ${(listing.length / 2 ** 20).toFixed(1)} MiB of listing; ` +
+            `listed in ${((listed - started) / 1000).toFixed(2)} s, shown in ${(shownAfter / 1000).toFixed(2)} s, ` +
+            `End in ${((afterEnd - started) / 1000).toFixed(2)} s; the page's process at most ${listingPeak.toFixed(0)} MiB ` +
+            `while listed, ${shownPeak.toFixed(0)} MiB while shown (limit ${limitMib.toFixed(0)}; ` +
+            `${beforeMib.toFixed(0)} MiB before); longest task while listed ${longestListing.toFixed(0)} ms, ` +
+            `of the view ${longest.toFixed(0)} ms`,
+    );
     // WebKit's page process holds 120 to 140 MiB more than the other
     // engines' before anything is chosen (about 265 MiB, 163 of it its
     // libraries' pages); on the smaller listings that alone takes it over
     // the bound. Reported as a shortfall still to mend, not hidden.
     if (engine === 'webkit' && shownPeak >= limitMib) {
-        t.todo(`webkit: ${shownPeak.toFixed(0)} MiB while shown, over the limit of ${limitMib.toFixed(0)} MiB ` +
-            `(${beforeMib.toFixed(0)} MiB before anything was chosen)`);
+        t.todo(
+            `webkit: ${shownPeak.toFixed(0)} MiB while shown, over the limit of ${limitMib.toFixed(0)} MiB ` +
+                `(${beforeMib.toFixed(0)} MiB before anything was chosen)`,
+        );
     }
     assert.ok(shownPeak < limitMib, `${name}: the page's process took ${shownPeak.toFixed(0)} MiB`);
     assert.ok(longest < 200, `${name}: a task of ${longest.toFixed(0)} ms while the view worked`);
@@ -319,8 +347,16 @@ const scrollBars = { showScrollbars: true };
 browserCase('walks the listing of example.sys', (c) => walk(c, join(sourceDir, 'examples', 'example.sys')), scrollBars);
 browserCase.measured('walks the listing of dense-64.sys', (c) => walk(c, join(filesDir, 'dense-64.sys')), scrollBars);
 browserCase.measured('walks the listing of dense-256.sys', (c) => walk(c, join(filesDir, 'dense-256.sys')), scrollBars);
-browserCase.measured('walks the listing of dense-64mib.sys', (c) => walk(c, join(filesDir, 'dense-64mib.sys')), scrollBars);
-browserCase.measured('walks the listing of large-20mb.sys', (c) => walk(c, join(filesDir, 'large-20mb.sys')), scrollBars);
+browserCase.measured(
+    'walks the listing of dense-64mib.sys',
+    (c) => walk(c, join(filesDir, 'dense-64mib.sys')),
+    scrollBars,
+);
+browserCase.measured(
+    'walks the listing of large-20mb.sys',
+    (c) => walk(c, join(filesDir, 'large-20mb.sys')),
+    scrollBars,
+);
 
 // In the page: where the text `wanted` is laid out in the last listing, and
 // the listing's box within its borders, or undefined when it is not laid
@@ -361,58 +397,79 @@ function placeOf(wanted) {
 // where it is ⟨81⟩ (5.24 million characters a line); no task of the view
 // takes 200 ms, and the page's process stays within twice the listing and
 // 400 MiB.
-browserCase.measured('shows the last item of the longest lines the program writes', async ({ t, browser, page, work }) => {
-    const path = join(filesDir, 'long-sends.sys');
-    const listing = native(path, work).listing;
-    const lines = linesOf(listing);
-    const watched = browser.watchMemory();
-    await pick(page, [path]);
-    const viewSince = await page.evaluate(() => performance.now());
-    await page.waitFor('.listing[data-state="shown"] .block', 60000);
-    await page.focus('.listing');
-    const host = 20;
-    const line = lines.lineAt(listing.indexOf(`\nSend\t\t"host-${host}"`) + 1);
-    const last = `lastsend-${host}`;
-    for (const codePage of ['cp437', 'windows-1252']) {
-        await page.select('#code-page', codePage);
-        await page.evaluate(scrollLastListing, scrollTopOfLine(await page.evaluate(scrollMapping), line - 2));
-        await page.evaluate(() => {
-            const listings = document.querySelectorAll('.listing');
-            listings[listings.length - 1].scrollLeft = 1e9;
-        });
-        // The view draws what comes into view, and the lines in the code
-        // page chosen, a frame or so later. A driver gives undefined as null.
-        const expected = shownLine(lines.text(line), codePage);
-        const onScreen = (place) => place != null && place.text.left >= place.view.left &&
-            place.text.right <= place.view.right && place.text.top >= place.view.top &&
-            place.text.bottom <= place.view.bottom;
-        const drawn = (place) => place != null && place.line.length >= 200 && expected.endsWith(place.line.slice(-200));
-        let place = await page.evaluate(placeOf, last);
-        for (const asked = Date.now(); !(onScreen(place) && drawn(place)) && Date.now() - asked < 3000; await pause(50)) {
-            place = await page.evaluate(placeOf, last);
+browserCase.measured(
+    'shows the last item of the longest lines the program writes',
+    async ({ t, browser, page, work }) => {
+        const path = join(filesDir, 'long-sends.sys');
+        const listing = native(path, work).listing;
+        const lines = linesOf(listing);
+        const watched = browser.watchMemory();
+        await pick(page, [path]);
+        const viewSince = await page.evaluate(() => performance.now());
+        await page.waitFor('.listing[data-state="shown"] .block', 60000);
+        await page.focus('.listing');
+        const host = 20;
+        const line = lines.lineAt(listing.indexOf(`\nSend\t\t"host-${host}"`) + 1);
+        const last = `lastsend-${host}`;
+        for (const codePage of ['cp437', 'windows-1252']) {
+            await page.select('#code-page', codePage);
+            await page.evaluate(scrollLastListing, scrollTopOfLine(await page.evaluate(scrollMapping), line - 2));
+            await page.evaluate(() => {
+                const listings = document.querySelectorAll('.listing');
+                listings[listings.length - 1].scrollLeft = 1e9;
+            });
+            // The view draws what comes into view, and the lines in the code
+            // page chosen, a frame or so later. A driver gives undefined as null.
+            const expected = shownLine(lines.text(line), codePage);
+            const onScreen = (place) =>
+                place != null &&
+                place.text.left >= place.view.left &&
+                place.text.right <= place.view.right &&
+                place.text.top >= place.view.top &&
+                place.text.bottom <= place.view.bottom;
+            const drawn = (place) =>
+                place != null && place.line.length >= 200 && expected.endsWith(place.line.slice(-200));
+            let place = await page.evaluate(placeOf, last);
+            for (
+                const asked = Date.now();
+                !(onScreen(place) && drawn(place)) && Date.now() - asked < 3000;
+                await pause(50)
+            ) {
+                place = await page.evaluate(placeOf, last);
+            }
+            assert.ok(place != null, `${codePage}: the line's last item is laid out`);
+            assert.ok(drawn(place), `${codePage}: the line ends as the program's: ${place.line.slice(-60)}`);
+            assert.ok(onScreen(place), `${codePage}: and on screen: ${JSON.stringify({ ...place, line: undefined })}`);
+            assert.ok(
+                place.line.length < 64 * 1024,
+                `${codePage}: ${place.line.length} characters of the line laid out`,
+            );
         }
-        assert.ok(place != null, `${codePage}: the line's last item is laid out`);
-        assert.ok(drawn(place), `${codePage}: the line ends as the program's: ${place.line.slice(-60)}`);
-        assert.ok(onScreen(place), `${codePage}: and on screen: ${JSON.stringify({ ...place, line: undefined })}`);
-        assert.ok(place.line.length < 64 * 1024, `${codePage}: ${place.line.length} characters of the line laid out`);
-    }
-    const peak = watched.stop();
-    const { longest, source } = await longestTask(page, viewSince);
-    noteLongTasks(t, source);
-    const limitMib = (2 * listing.length) / 2 ** 20 + 400;
-    t.diagnostic(`${(listing.length / 2 ** 20).toFixed(1)} MiB of listing in lines of up to ` +
-        `${Math.max(...listing.toString('latin1').split('\n').map((text) => text.length))} bytes; the page's process ` +
-        `at most ${peak.toFixed(0)} MiB (limit ${limitMib.toFixed(0)}); the longest task of the view ${longest.toFixed(0)} ms`);
-    // WebKit's page process starts well above the others' (about 265 MiB
-    // against 125 to 140): reported as a shortfall still to mend, not
-    // hidden.
-    if (engine === 'webkit' && peak >= limitMib) {
-        t.todo(`webkit: ${peak.toFixed(0)} MiB, over the limit of ${limitMib.toFixed(0)} MiB`);
-    }
-    assert.ok(peak < limitMib, `the page's process took ${peak.toFixed(0)} MiB`);
-    assert.ok(longest < 200, `a task of ${longest.toFixed(0)} ms while the view worked`);
-    await assertNoErrors(t, page);
-});
+        const peak = watched.stop();
+        const { longest, source } = await longestTask(page, viewSince);
+        noteLongTasks(t, source);
+        const limitMib = (2 * listing.length) / 2 ** 20 + 400;
+        t.diagnostic(
+            `${(listing.length / 2 ** 20).toFixed(1)} MiB of listing in lines of up to ` +
+                `${Math.max(
+                    ...listing
+                        .toString('latin1')
+                        .split('\n')
+                        .map((text) => text.length),
+                )} bytes; the page's process ` +
+                `at most ${peak.toFixed(0)} MiB (limit ${limitMib.toFixed(0)}); the longest task of the view ${longest.toFixed(0)} ms`,
+        );
+        // WebKit's page process starts well above the others' (about 265 MiB
+        // against 125 to 140): reported as a shortfall still to mend, not
+        // hidden.
+        if (engine === 'webkit' && peak >= limitMib) {
+            t.todo(`webkit: ${peak.toFixed(0)} MiB, over the limit of ${limitMib.toFixed(0)} MiB`);
+        }
+        assert.ok(peak < limitMib, `the page's process took ${peak.toFixed(0)} MiB`);
+        assert.ok(longest < 200, `a task of ${longest.toFixed(0)} ms while the view worked`);
+        await assertNoErrors(t, page);
+    },
+);
 
 // A view given no index makes its own, a slice at a time: for 400 MB of
 // listing (lines of six bytes, and a last one of four without a newline) no
@@ -442,12 +499,19 @@ browserCase.measured('indexes a listing of 400 MB given no index in short tasks'
     t.diagnostic(`400 MB indexed by the view in ${seconds.toFixed(2)} s, its longest task ${longest.toFixed(0)} ms`);
     assert.ok(longest < 50, `a task of ${longest} ms while the view indexed`);
     assert.equal(lines, Math.ceil(400e6 / 6), 'the lines the view counts');
-    assert.equal(await page.evaluate(() => indexListing(window.unindexed).lineCount), lines, 'indexListing counts as many');
+    assert.equal(
+        await page.evaluate(() => indexListing(window.unindexed).lineCount),
+        lines,
+        'indexListing counts as many',
+    );
     await page.focus('.listing[aria-label="Unindexed"]');
     await page.press('End');
     const end = (await page.evaluate(shownLines)).lines;
-    assert.deepEqual(end[end.length - 1], { number: lines - 1, text: '1234' },
-        'End shows the last line of a listing the view indexed');
+    assert.deepEqual(
+        end[end.length - 1],
+        { number: lines - 1, text: '1234' },
+        'End shows the last line of a listing the view indexed',
+    );
     assert.ok(end.slice(0, -1).every((line) => line.text === '12345'));
     await assertNoErrors(t, page);
 });
@@ -455,46 +519,64 @@ browserCase.measured('indexes a listing of 400 MB given no index in short tasks'
 // The example in another code page, a selection drawn across lines, what
 // the view offers screen readers and the keyboard, and a small screen, where
 // the view scrolls sideways on its own.
-browserCase('selects, labels and reflows the view of the example', async ({ t, page, work }) => {
-    const example = join(sourceDir, 'examples', 'example.sys');
-    await pick(page, [example]);
-    await page.waitFor('.listing[data-state="shown"] .block');
-    const exampleLines = linesOf(native(example, work).listing);
-    await page.select('#code-page', 'windows-1252');
-    await page.waitFor('.listing[data-state="shown"] .block');
-    const in1252 = await page.evaluate(shownLines);
-    assert.ok(in1252.lines.length >= in1252.pageLines, 'a screen of lines is shown in Windows-1252');
-    const expected1252 = in1252.lines.map(({ number }) => shownLine(exampleLines.text(number), 'windows-1252'));
-    assert.deepEqual(in1252.lines.map((line) => line.text), expected1252, 'the lines shown in Windows-1252');
-    const from = await page.evaluate(() => {
-        const block = document.querySelector('.listing .block');
-        const box = block.getBoundingClientRect();
-        const rows = block.textContent.split('\n');
-        const lineHeight = box.height / (rows[rows.length - 1] === '' ? rows.length - 1 : rows.length);
-        return { x: box.left, y: box.top + lineHeight * 2.5, lineHeight };
-    });
-    await page.mouse.drag(from, { x: from.x, y: from.y + 3 * from.lineHeight }, 5);
-    assert.equal(await page.evaluate(() => getSelection().toString()), `${expected1252.slice(2, 5).join('\n')}\n`,
-        'a selection of three lines holds them');
-    await page.select('#code-page', 'cp437');
-    const view = await page.evaluate(() => {
-        const listing = document.querySelector('.listing');
-        return [listing.tabIndex, listing.getAttribute('role'), listing.getAttribute('aria-label'),
-            document.querySelector('section.file h2').textContent];
-    });
-    assert.deepEqual(view.slice(0, 3), [0, 'region', `Listing of ${view[3]}`],
-        'the view is one region in the tab order, labelled by the name its heading shows');
-    if (can('narrow')) {
-        await page.setViewport(320, 640);
-        const widths = await page.evaluate(() => {
-            const listing = document.querySelector('.listing');
-            return [document.documentElement.scrollWidth, listing.scrollWidth, listing.clientWidth];
+browserCase(
+    'selects, labels and reflows the view of the example',
+    async ({ t, page, work }) => {
+        const example = join(sourceDir, 'examples', 'example.sys');
+        await pick(page, [example]);
+        await page.waitFor('.listing[data-state="shown"] .block');
+        const exampleLines = linesOf(native(example, work).listing);
+        await page.select('#code-page', 'windows-1252');
+        await page.waitFor('.listing[data-state="shown"] .block');
+        const in1252 = await page.evaluate(shownLines);
+        assert.ok(in1252.lines.length >= in1252.pageLines, 'a screen of lines is shown in Windows-1252');
+        const expected1252 = in1252.lines.map(({ number }) => shownLine(exampleLines.text(number), 'windows-1252'));
+        assert.deepEqual(
+            in1252.lines.map((line) => line.text),
+            expected1252,
+            'the lines shown in Windows-1252',
+        );
+        const from = await page.evaluate(() => {
+            const block = document.querySelector('.listing .block');
+            const box = block.getBoundingClientRect();
+            const rows = block.textContent.split('\n');
+            const lineHeight = box.height / (rows[rows.length - 1] === '' ? rows.length - 1 : rows.length);
+            return { x: box.left, y: box.top + lineHeight * 2.5, lineHeight };
         });
-        assert.ok(widths[0] <= 320, `the page is ${widths[0]} px wide at 320`);
-        assert.ok(widths[1] > widths[2], 'the listing scrolls sideways at 320 px');
-        await page.screenshot(join(work, 'small-screen.png'));
-    } else {
-        t.diagnostic(`${why('narrow')}: the view at 320 px is not tried`);
-    }
-    await assertNoErrors(t, page);
-}, scrollBars);
+        await page.mouse.drag(from, { x: from.x, y: from.y + 3 * from.lineHeight }, 5);
+        assert.equal(
+            await page.evaluate(() => getSelection().toString()),
+            `${expected1252.slice(2, 5).join('\n')}\n`,
+            'a selection of three lines holds them',
+        );
+        await page.select('#code-page', 'cp437');
+        const view = await page.evaluate(() => {
+            const listing = document.querySelector('.listing');
+            return [
+                listing.tabIndex,
+                listing.getAttribute('role'),
+                listing.getAttribute('aria-label'),
+                document.querySelector('section.file h2').textContent,
+            ];
+        });
+        assert.deepEqual(
+            view.slice(0, 3),
+            [0, 'region', `Listing of ${view[3]}`],
+            'the view is one region in the tab order, labelled by the name its heading shows',
+        );
+        if (can('narrow')) {
+            await page.setViewport(320, 640);
+            const widths = await page.evaluate(() => {
+                const listing = document.querySelector('.listing');
+                return [document.documentElement.scrollWidth, listing.scrollWidth, listing.clientWidth];
+            });
+            assert.ok(widths[0] <= 320, `the page is ${widths[0]} px wide at 320`);
+            assert.ok(widths[1] > widths[2], 'the listing scrolls sideways at 320 px');
+            await page.screenshot(join(work, 'small-screen.png'));
+        } else {
+            t.diagnostic(`${why('narrow')}: the view at 320 px is not tried`);
+        }
+        await assertNoErrors(t, page);
+    },
+    scrollBars,
+);
