@@ -16,6 +16,7 @@ import {
     native,
     noteLongTasks,
     pageUrl,
+    choose,
     pick,
     shownFiles,
     skipUnless,
@@ -135,7 +136,7 @@ browserCase(
         // The view draws the listing anew a frame or so later.
         let in1252 = '';
         for (const asked = Date.now(); !in1252.includes('\u240d') && Date.now() - asked < 3000; await pause(50)) {
-            in1252 = await page.evaluate(() => document.querySelector('section.file .listing').textContent);
+            in1252 = await page.evaluate(() => document.querySelector('section.file .listing')?.textContent);
         }
         assert.ok(in1252.includes('\u240d'), 'the CR is shown as ␍ in Windows-1252');
         await assertLinksReady(page);
@@ -152,7 +153,7 @@ browserCase(
 async function screenshots(page, work, files, scheme) {
     await pick(page, [files.cut, files.example]);
     await page.evaluate(() => {
-        const listings = document.querySelectorAll('.listing');
+        const listings = /** @type {NodeListOf<HTMLElement>} */ (document.querySelectorAll('.listing'));
         const listing = listings[listings.length - 1];
         listing.scrollTop = (listing.scrollHeight * 44) / 87;
     });
@@ -161,7 +162,7 @@ async function screenshots(page, work, files, scheme) {
     await page.focus('#code-page');
     await page.press('Tab');
     assert.equal(
-        await page.evaluate(() => document.activeElement.getAttribute('download')),
+        await page.evaluate(() => document.activeElement?.getAttribute('download')),
         'example.sys.lst',
         'Tab leads from the code page to the download',
     );
@@ -265,9 +266,10 @@ browserCase(
         for (const [index, file] of shown.entries()) {
             const { listing } = native(join(folder, named[index]), work);
             assert.ok(saved[index].bytes.equals(listing), `the download for ${JSON.stringify(named[index])}`);
-            assert.ok(Buffer.byteLength(file.download) <= 200 && file.download.endsWith('.lst'), file.download);
+            const saveAs = file.download ?? '';
+            assert.ok(Buffer.byteLength(saveAs) <= 200 && saveAs.endsWith('.lst'), saveAs);
             // The heading names the file as the program's listing does.
-            const listed = /^# (.*) is a revision/m.exec(listing.toString())[1];
+            const listed = /^# (.*) is a revision/m.exec(listing.toString())?.[1];
             assert.equal(file.name, listed, `the heading of ${JSON.stringify(named[index])}`);
         }
         const shownOf = (name) => shown[named.indexOf(name)];
@@ -285,7 +287,7 @@ browserCase(
             'the names stated in one run are distinct',
         );
         assert.equal(
-            await page.evaluate(() => document.querySelector('section.file h2').firstElementChild.localName),
+            await page.evaluate(() => document.querySelector('section.file h2')?.firstElementChild?.localName),
             'bdi',
             'the name is isolated',
         );
@@ -296,12 +298,12 @@ browserCase(
 
 browserCase('stops a run and lists the next choice', async ({ t, page, work }) => {
     const files = inputs(work);
-    await pick(page, [files.dense, files.example], { until: null });
+    await choose(page, [files.dense, files.example]);
     await page.waitFor('#stop:not([hidden])');
     // Stop is clicked once the status names the file, after which it stays
     // where it is until the file is listed, which takes seconds.
     for (const started = Date.now(); Date.now() - started < 5000; await pause(20)) {
-        const status = await page.evaluate(() => document.getElementById('status').textContent);
+        const status = await page.evaluate(() => document.getElementById('status')?.textContent);
         if (/\(1 of 2\)…$/.test(status)) {
             break;
         }
@@ -333,11 +335,11 @@ browserCase('stops a run and lists the next choice', async ({ t, page, work }) =
     }
     await page.waitFor('body[data-state="stopped"]');
     assert.equal(
-        await page.evaluate(() => document.getElementById('status').textContent),
+        await page.evaluate(() => document.getElementById('status')?.textContent),
         'Stopped: 0 of 2 files listed.',
     );
     assert.equal(await page.evaluate(() => document.querySelectorAll('section.file').length), 0);
-    assert.ok(await page.evaluate(() => document.getElementById('stop').hidden));
+    assert.ok(await page.evaluate(() => document.getElementById('stop')?.hidden));
     const after = await pick(page, [files.example]);
     assert.match(after.shown[0].outcome, /^Listed whole\./);
     await assertNoErrors(t, page);
@@ -355,13 +357,13 @@ browserCase.measured(
         const doomed = join(work, 'doomed.sys');
         writeFileSync(doomed, example);
         const watched = browser.watchMemory();
-        await pick(page, [files.dense, doomed, files.beyond], { until: null });
+        await choose(page, [files.dense, doomed, files.beyond]);
         rmSync(doomed);
         // The status names the first file while it is listed (the page may say
         // first that it lists 3 files); listing 64 MiB takes seconds.
         let statusDuring;
         for (const started = Date.now(); Date.now() - started < 5000; await pause(20)) {
-            statusDuring = await page.evaluate(() => document.getElementById('status').textContent);
+            statusDuring = await page.evaluate(() => document.getElementById('status')?.textContent);
             if (statusDuring !== 'Listing 3 files…') {
                 break;
             }
@@ -406,27 +408,25 @@ browserCase.measured(
 // lines needs scrolling sideways, and the run's status is brought into view.
 // Where the browser's window goes no narrower, the page is in a bare view of
 // the engine, and the file is picked through the page's own chooser.
-browserCase('reflows to a screen 320 px wide', async ({ t, page: browserPage, work }) => {
-    let page = browserPage;
+browserCase('reflows to a screen 320 px wide', async ({ t, page, work }) => {
     if (can('narrow')) {
         await page.setViewport(320, 640);
         await page.goto(pageUrl);
-    } else {
-        t.diagnostic(why('narrow'));
-        page = await bareWebKitView(pageUrl, { width: 320, height: 640 });
-    }
-    try {
         await reflows(t, page, work);
+        return;
+    }
+    t.diagnostic(why('narrow'));
+    const bare = await bareWebKitView(pageUrl, { width: 320, height: 640 });
+    try {
+        await reflows(t, bare, work);
     } finally {
-        if (page !== browserPage) {
-            await page.close();
-        }
+        await bare.close();
     }
 });
 
 async function reflows(t, page, work) {
     assert.equal(await page.evaluate(() => innerWidth), 320);
-    const chooser = await page.evaluate(() => document.getElementById('files').getBoundingClientRect().toJSON());
+    const chooser = await page.evaluate(() => document.getElementById('files')?.getBoundingClientRect().toJSON());
     assert.ok(chooser.bottom <= 640 && chooser.right <= 320, `the file chooser is at ${JSON.stringify(chooser)}`);
     const longNamed = join(work, 'long', 'W'.repeat(200));
     mkdirSync(dirname(longNamed));
@@ -436,7 +436,7 @@ async function reflows(t, page, work) {
         (await page.evaluate(() => document.documentElement.scrollWidth)) <= 320,
         'the page is no wider than 320 px',
     );
-    const status = await page.evaluate(() => document.getElementById('status').getBoundingClientRect().toJSON());
+    const status = await page.evaluate(() => document.getElementById('status')?.getBoundingClientRect().toJSON());
     assert.ok(status.top >= 0 && status.bottom <= 640, `the status is at ${JSON.stringify(status)}`);
     await page.screenshot(join(work, 'cfgshow-320.png'));
     await assertNoErrors(t, page);
@@ -451,7 +451,11 @@ browserCase('reports a lister that cannot be loaded and stays usable', async ({ 
         URL.createObjectURL = (blob) => {
             const failure =
                 'WebAssembly.compile = () => Promise.reject(new WebAssembly.CompileError("made to fail"));\n';
-            return make(/javascript/.test(blob.type) ? new Blob([failure, blob], { type: blob.type }) : blob);
+            return make(
+                blob instanceof Blob && /javascript/.test(blob.type)
+                    ? new Blob([failure, blob], { type: blob.type })
+                    : blob,
+            );
         };
     });
     await page.goto(pageUrl);
@@ -461,9 +465,9 @@ browserCase('reports a lister that cannot be loaded and stays usable', async ({ 
         await page.pick([files.example]);
         await page.waitFor('body[data-state="done"]', 60000);
         assert.match(
-            await page.evaluate(() => document.getElementById('status').textContent),
+            await page.evaluate(() => document.getElementById('status')?.textContent),
             /^The lister could not be loaded in this page, so nothing is listed: made to fail$/,
         );
-        assert.ok(await page.evaluate(() => document.getElementById('stop').hidden));
+        assert.ok(await page.evaluate(() => document.getElementById('stop')?.hidden));
     }
 });

@@ -24,14 +24,20 @@ const sample = Buffer.concat([
 
 browserCase('offers the code pages in order, CP437 first', async ({ t, page }) => {
     const options = await page.evaluate(() =>
-        Array.from(document.querySelectorAll('#code-page option'), (option) => [option.value, option.text]),
+        Array.from(/** @type {HTMLSelectElement} */ (document.getElementById('code-page')).options, (option) => [
+            option.value,
+            option.text,
+        ]),
     );
     assert.deepEqual(
         options,
         codePages.map(({ id, label }) => [id, label]),
         'the code pages offered, in order',
     );
-    assert.equal(await page.evaluate(() => document.getElementById('code-page').value), 'cp437');
+    assert.equal(
+        await page.evaluate(() => /** @type {HTMLSelectElement} */ (document.getElementById('code-page')).value),
+        'cp437',
+    );
     await assertNoErrors(t, page);
 });
 
@@ -68,7 +74,7 @@ browserCase('shows an undefined byte and a bidirectional control in each code pa
         const title = `${titleLine} between UUCP and FidoNet\n`;
         let text = '';
         for (const asked = Date.now(); !text.includes(title) && Date.now() - asked < 3000; await pause(50)) {
-            text = await page.evaluate(() => document.querySelector('section.file .listing').textContent);
+            text = await page.evaluate(() => document.querySelector('section.file .listing')?.textContent);
         }
         assert.ok(text.includes(title), `the title in ${id}: ${text.slice(0, 200)}`);
     }

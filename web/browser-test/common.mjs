@@ -52,6 +52,15 @@ export const skipUnless = (possible, what) => {
 // in work/downloads; `dark`, `showScrollbars` and the page's size as
 // engines.mjs takes them. A case that measures time or memory is `measured`,
 // which CMake runs alone, so that no other case competes for the processor.
+/**
+ * @typedef {{ t: import('node:test').TestContext, browser: import('./harness').Browser,
+ *     page: import('./harness').Page, work: string }} CaseContext
+ * @typedef {{ downloads?: boolean, dark?: boolean, showScrollbars?: boolean, width?: number, height?: number }}
+ *     CaseOptions
+ * @param {string} title
+ * @param {(context: CaseContext) => Promise<void>} body
+ * @param {CaseOptions} [options]
+ */
 export function browserCase(title, body, options = {}) {
     test(title, async (t) => {
         const work = join(workRoot, engine, title.replaceAll(/[^A-Za-z0-9]+/g, '-'));
@@ -77,13 +86,14 @@ export function browserCase(title, body, options = {}) {
         }
     });
 }
+/** @type {(title: string, body: (context: CaseContext) => Promise<void>, options?: CaseOptions) => void} */
 browserCase.measured = (title, body, options) => browserCase(title, body, options);
 
 // In the page: each file's section as it is shown.
 export function shownFiles() {
     return Array.from(document.querySelectorAll('section.file'), (section) => ({
-        name: section.querySelector('h2').textContent,
-        outcome: section.querySelector('.outcome').textContent,
+        name: section.querySelector('h2')?.textContent ?? '',
+        outcome: section.querySelector('.outcome')?.textContent ?? '',
         diagnostics: section.querySelector('.diagnostics')?.textContent ?? '',
         download: section.querySelector('a[download]')?.getAttribute('download') ?? null,
         link: section.querySelector('a[download]')?.textContent ?? null,
@@ -91,19 +101,34 @@ export function shownFiles() {
     }));
 }
 
-// Picks the files through the page's own input (or drops them on the page)
-// and waits until the page's state is `until` (unless null); gives the
-// seconds the page took and each file as shown.
-export async function pick(page, paths, { drop = false, until = 'done' } = {}) {
+/** @typedef {ReturnType<typeof shownFiles>[number]} ShownFile */
+
+// Picks the files through the page's own input (or drops them on the page),
+// with the page's state cleared, so that a wait for it waits for this run.
+/**
+ * @param {import('./harness').Page | import('./harness').BarePage} page
+ * @param {string[]} paths
+ * @param {{ drop?: boolean }} [options]
+ */
+export async function choose(page, paths, { drop = false } = {}) {
     await page.evaluate(() => delete document.body.dataset.state);
     if (drop) {
-        await page.drop(paths);
+        await /** @type {import('./harness').Page} */ (page).drop(paths);
     } else {
         await page.pick(paths);
     }
-    if (until === null) {
-        return null;
-    }
+}
+
+// Chooses the files and waits until the page's state is `until`; gives the
+// seconds the page took and each file as shown.
+/**
+ * @param {import('./harness').Page | import('./harness').BarePage} page
+ * @param {string[]} paths
+ * @param {{ drop?: boolean, until?: string }} [options]
+ * @returns {Promise<{ seconds: number, shown: ShownFile[] }>}
+ */
+export async function pick(page, paths, { drop = false, until = 'done' } = {}) {
+    await choose(page, paths, { drop });
     await page.waitFor(`body[data-state="${until}"]`);
     const seconds = Number(await page.evaluate(() => document.body.dataset.seconds));
     return { seconds, shown: await page.evaluate(shownFiles) };

@@ -110,7 +110,7 @@ const chromiumArgs = [
     '--disable-component-update',
     '--disable-sync',
     // Chromium's sandbox refuses to run as root.
-    ...(process.getuid() === 0 ? ['--no-sandbox'] : []),
+    ...(process.getuid?.() === 0 ? ['--no-sandbox'] : []),
 ];
 
 const firefoxPrefs = (dark) => ({
@@ -126,7 +126,7 @@ function freePort() {
         const server = createServer();
         server.once('error', reject);
         server.listen(0, '127.0.0.1', () => {
-            const { port } = server.address();
+            const { port } = /** @type {import('node:net').AddressInfo} */ (server.address());
             server.close(() => resolve(port));
         });
     });
@@ -153,45 +153,53 @@ const waiterFor =
 // switched later; `showScrollbars` keeps the scroll bars that headless
 // chromium hides. The browser gives pages (`newPage`), the resident memory
 // of the page's process (`pageMib`), its version, and `close`.
+/**
+ * @param {{ downloads?: string, dark?: boolean, showScrollbars?: boolean }} [options]
+ * @returns {Promise<import('./harness').Browser>}
+ */
 export async function launch({ downloads, dark = false, showScrollbars = false } = {}) {
     const profile = mkdtempSync(join(tmpdir(), `cfgshow-${engine}-`));
-    const browser =
+    const driven =
         engine === 'webkit'
             ? await launchWebKit(profile, downloads, dark)
             : await launchPuppeteer(profile, downloads, dark, showScrollbars);
-    const close = browser.close;
-    browser.close = async () => {
-        try {
-            await close();
-        } finally {
-            rmSync(profile, { recursive: true, force: true });
-        }
-    };
-    browser.pageMib = () =>
+    const pageMib = () =>
         Math.max(
             0,
-            ...processTree(browser.pid)
+            ...processTree(driven.pid)
                 .filter(({ command }) => isPageProcess[engine](command))
                 .map(({ kib }) => kib),
         ) / 1024;
-    // Watches the page's process until stopped, which gives the most it saw,
-    // in MiB. The watch keeps no test from ending.
-    browser.watchMemory = () => {
-        let peak = 0;
-        const look = () => {
-            peak = Math.max(peak, browser.pageMib());
-        };
-        look();
-        const timer = setInterval(look, 100).unref();
-        return {
-            stop() {
-                clearInterval(timer);
-                look();
-                return peak;
-            },
-        };
+    return {
+        ...driven,
+        async close() {
+            try {
+                await driven.close();
+            } finally {
+                rmSync(profile, { recursive: true, force: true });
+            }
+        },
+        pageMib,
+        watchMemory: () => watchMemory(pageMib),
     };
-    return browser;
+}
+
+// Watches the page's process until stopped, which gives the most it saw, in
+// MiB. The watch keeps no test from ending.
+function watchMemory(pageMib) {
+    let peak = 0;
+    const look = () => {
+        peak = Math.max(peak, pageMib());
+    };
+    look();
+    const timer = setInterval(look, 100).unref();
+    return {
+        stop() {
+            clearInterval(timer);
+            look();
+            return peak;
+        },
+    };
 }
 
 async function launchPuppeteer(profile, downloads, dark, showScrollbars) {
@@ -237,7 +245,7 @@ async function launchPuppeteer(profile, downloads, dark, showScrollbars) {
         });
     }
     return {
-        pid: browser.process().pid,
+        pid: /** @type {number} */ (browser.process()?.pid),
         version: await browser.version(),
         close: () => browser.close(),
         async newPage({ width = 1100, height = 1000 } = {}) {
@@ -300,7 +308,7 @@ async function launchWebKit(profile, downloads, dark) {
     const version = spawnSync('dpkg-query', ['-W', '-f=${Version}', 'libwebkit2gtk-4.1-0']).stdout.toString();
     let opened = false;
     return {
-        pid: driver.pid,
+        pid: /** @type {number} */ (driver.pid),
         version: `WebKitGTK ${version}`,
         async close() {
             try {
@@ -350,6 +358,12 @@ function watchPage() {
     }
 }
 
+/**
+ * @param {import('puppeteer-core').Page} page
+ * @param {string | undefined} downloads
+ * @param {Map<string, { name: string, state?: string }>} finished
+ * @returns {import('./harness').Page}
+ */
 function puppeteerPage(page, downloads, finished) {
     const requests = [];
     const errors = [];
@@ -382,7 +396,10 @@ function puppeteerPage(page, downloads, finished) {
             await page.waitForSelector(selector, { timeout });
         },
         async pick(paths) {
-            await (await page.$('#files')).uploadFile(...paths);
+            const input = /** @type {import('puppeteer-core').ElementHandle<HTMLInputElement>} */ (
+                await page.$('#files')
+            );
+            await input.uploadFile(...paths);
         },
         async drop(paths) {
             const data = { items: [], files: paths, dragOperationsMask: 1 };
@@ -394,7 +411,7 @@ function puppeteerPage(page, downloads, finished) {
         // A key, or a chord such as `Control+c`: the modifiers held while the
         // last key is pressed.
         async press(keys) {
-            const [key, ...held] = keys.split('+').reverse();
+            const [key, ...held] = /** @type {import('puppeteer-core').KeyInput[]} */ (keys.split('+').reverse());
             for (const modifier of held) {
                 await page.keyboard.down(modifier);
             }
@@ -467,8 +484,8 @@ function puppeteerPage(page, downloads, finished) {
         // do once granted.
         async readClipboard() {
             if (engine === 'chromium') {
-                const cdp = await page.browser().target().createCDPSession();
-                await cdp.send('Browser.grantPermissions', { permissions: ['clipboardReadWrite'] });
+                const browserCdp = await page.browser().target().createCDPSession();
+                await browserCdp.send('Browser.grantPermissions', { permissions: ['clipboardReadWrite'] });
             }
             return page.evaluate(() => navigator.clipboard.readText());
         },
@@ -504,6 +521,11 @@ function takeDownload(folder, name) {
     return { name, bytes };
 }
 
+// What a page cannot do in this engine: it says why.
+const unable = (what) => async () => {
+    throw new Error(why(what));
+};
+
 // The keys the cases press, as WebDriver names them.
 const webDriverKeys = {
     End: Key.END,
@@ -519,6 +541,7 @@ const webDriverKey = (key) => webDriverKeys[key] ?? key;
 
 // The page of a WebDriver session. MiniBrowser's home holds its own files
 // beside the downloads, which are told apart by being new.
+/** @returns {Promise<import('./harness').Page>} */
 async function webDriverPage(session, home, { width, height }) {
     // The window's size that gives the page the viewport asked for.
     async function setViewport(innerWidth, innerHeight) {
@@ -616,6 +639,14 @@ async function webDriverPage(session, home, { width, height }) {
             return awaitDownload(home, present);
         },
         links: () => session.findElements(By.css('a[download]')),
+        drop: unable('drop'),
+        setDark: unable('mediaEmulation'),
+        preload: unable('preload'),
+        collectGarbage: unable('collectGarbage'),
+        workerCount: () => {
+            throw new Error(why('workers'));
+        },
+        readClipboard: unable('readClipboard'),
     };
 }
 
@@ -625,6 +656,7 @@ async function webDriverPage(session, home, { width, height }) {
 // click on the page's input opens. It gives the page's methods that such a
 // case uses: goto (only once), evaluate, waitFor, pick, screenshot, errors
 // and close.
+/** @returns {Promise<import('./harness').BarePage>} */
 export async function bareWebKitView(url, { width, height }) {
     const script = join(dirname(fileURLToPath(import.meta.url)), 'webkit_view.py');
     const home = mkdtempSync(join(tmpdir(), 'cfgshow-webkit-view-'));
@@ -680,7 +712,7 @@ export async function bareWebKitView(url, { width, height }) {
         async pick(paths) {
             await ask({ files: paths });
             const box = await evaluate(() => {
-                const input = document.getElementById('files');
+                const input = /** @type {HTMLElement} */ (document.getElementById('files'));
                 input.scrollIntoView({ block: 'nearest' });
                 return input.getBoundingClientRect().toJSON();
             });

@@ -13,7 +13,7 @@
 
 import assert from 'node:assert/strict';
 
-import { assertNoErrors, browserCase, longestTask, noteLongTasks, sourceDir } from './common.mjs';
+import { assertNoErrors, browserCase, longestTask, noteLongTasks } from './common.mjs';
 import { can, pause, why } from './engines.mjs';
 import { pageCode } from './page_code.mjs';
 
@@ -31,7 +31,7 @@ function inView(body) {
         await page.evaluate(() => {
             window.copied = [];
             window.written = [];
-            addEventListener('copy', (event) => window.copied.push(event.clipboardData.getData('text/plain')));
+            addEventListener('copy', (event) => window.copied.push(event.clipboardData?.getData('text/plain') ?? ''));
             const clipboard = navigator.clipboard;
             const write = clipboard?.write?.bind(clipboard);
             if (write !== undefined) {
@@ -66,27 +66,34 @@ function viewPage(page) {
             await page.evaluate(() => {
                 window.view?.destroy();
                 window.view?.element.remove();
-                document.getElementById('results').replaceChildren();
+                /** @type {HTMLElement} */ (document.getElementById('results')).replaceChildren();
             });
             // As the driver's script, as the page's policy allows no eval;
             // kept in the page, not sent back.
             await page.evaluateSource(`void (window.made = (${make.toString()})());`);
-            const since = await page.evaluate(async (codePage) => {
-                const since = performance.now();
+            const since = await page.evaluate(async (shownIn) => {
+                const started = performance.now();
                 const bytes = window.made;
-                delete window.made;
-                window.view = createListingView(new Blob([bytes]), { label: 'Made', codePage });
-                document.getElementById('results').append(window.view.element);
+                window.made = new Uint8Array();
+                window.view = window.createListingView(new Blob([/** @type {Uint8Array<ArrayBuffer>} */ (bytes)]), {
+                    label: 'Made',
+                    codePage: shownIn,
+                    index: undefined,
+                });
+                /** @type {HTMLElement} */ (document.getElementById('results')).append(window.view.element);
                 window.view.element.focus();
                 await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
-                return since;
+                return started;
             }, codePage);
             await page.waitFor('.listing[data-state="shown"] .block');
             return since;
         },
         blockOrder: () =>
             page.evaluate(() =>
-                Array.from(document.querySelectorAll('.listing .block'), (block) => Number(block.dataset.line)),
+                Array.from(
+                    /** @type {NodeListOf<HTMLElement>} */ (document.querySelectorAll('.listing .block')),
+                    (block) => Number(block.dataset.line),
+                ),
             ),
         async press(key, times = 1) {
             for (let time = 0; time < times; time += 1) {
@@ -134,7 +141,7 @@ browserCase.measured(
     inView(async ({ page }) => {
         await page.show(eval(numbered(5000)));
         assert.equal(
-            await page.evaluate(() => document.querySelector('.listing').scrollTop),
+            await page.evaluate(() => /** @type {HTMLElement} */ (document.querySelector('.listing')).scrollTop),
             0,
             'a view begins at its top',
         );
@@ -167,19 +174,19 @@ browserCase.measured(
         await page.press('PageUp', 3);
         // A drag from the start of the third line on screen over four lines.
         const from = await page.evaluate(() => {
-            const listing = document.querySelector('.listing');
+            const listing = /** @type {HTMLElement} */ (document.querySelector('.listing'));
             const box = listing.getBoundingClientRect();
-            const lineHeight = document.querySelector('.listing-probe > div').getBoundingClientRect().height;
-            const top =
-                box.top +
-                8 -
-                ((listing.querySelector('.listing-lines').getBoundingClientRect().top - box.top) % lineHeight);
+            const lineHeight = /** @type {HTMLElement} */ (
+                document.querySelector('.listing-probe > div')
+            ).getBoundingClientRect().height;
+            const lines = /** @type {HTMLElement} */ (listing.querySelector('.listing-lines'));
+            const top = box.top + 8 - ((lines.getBoundingClientRect().top - box.top) % lineHeight);
             // Just within the lines' first character, nearer its start.
-            const left = listing.querySelector('.block').getBoundingClientRect().left + 1;
+            const left = /** @type {HTMLElement} */ (listing.querySelector('.block')).getBoundingClientRect().left + 1;
             return { x: left, y: top + 2.5 * lineHeight, lineHeight };
         });
         await page.mouse.drag(from, { x: from.x, y: from.y + 4 * from.lineHeight }, 8);
-        const dragged = await page.evaluate(() => getSelection().toString());
+        const dragged = await page.evaluate(() => String(getSelection()));
         const lines = dragged.split('\n');
         assert.equal(lines.length, 5, `four whole lines are selected: ${JSON.stringify(dragged.slice(0, 200))}`);
         assert.equal(lines[4], '');
@@ -194,7 +201,7 @@ browserCase.measured(
         await page.press('PageDown', 10);
         assert.deepEqual(await page.copy(), [dragged], 'copy away from the selection');
         await page.press('PageUp', 10);
-        assert.equal(await page.evaluate(() => getSelection().toString()), dragged, 'the selection drawn again');
+        assert.equal(await page.evaluate(() => String(getSelection())), dragged, 'the selection drawn again');
         assert.deepEqual(await page.copy(), [dragged]);
 
         // Select all: the whole listing, in order, however little is laid out.
@@ -243,7 +250,7 @@ browserCase.measured(
         await page.press('Control+a');
         assert.deepEqual(await page.copy(), ['']);
         assert.match(
-            await page.evaluate(() => document.querySelector('.listing-note').textContent),
+            await page.evaluate(() => document.querySelector('.listing-note')?.textContent),
             /33,554,432 characters.*download/,
         );
     }),
@@ -257,19 +264,23 @@ browserCase.measured(
         await page.press('PageDown', 3);
         const geometry = () =>
             page.evaluate(() => {
-                const lineHeight = document.querySelector('.listing-probe > div').getBoundingClientRect().height;
+                const lineHeight = /** @type {HTMLElement} */ (
+                    document.querySelector('.listing-probe > div')
+                ).getBoundingClientRect().height;
                 const blocks = [...document.querySelectorAll('.listing .block')].map((block) =>
                     block.getBoundingClientRect(),
                 );
-                const box = document.querySelector('.listing').getBoundingClientRect();
-                const top = [...document.querySelectorAll('.listing .block')].find(
-                    (block, at) => blocks[at].top <= box.top + 8 && blocks[at].bottom > box.top + 8,
+                const box = /** @type {HTMLElement} */ (document.querySelector('.listing')).getBoundingClientRect();
+                const topBlock = /** @type {HTMLElement} */ (
+                    [...document.querySelectorAll('.listing .block')].find(
+                        (block, at) => blocks[at].top <= box.top + 8 && blocks[at].bottom > box.top + 8,
+                    )
                 );
-                const row = Math.floor((box.top + 8 - top.getBoundingClientRect().top) / lineHeight);
+                const row = Math.floor((box.top + 8 - topBlock.getBoundingClientRect().top) / lineHeight);
                 return {
                     lineHeight,
                     blocks: blocks.map(({ top, height }) => ({ top, height })),
-                    topLine: Number(top.dataset.line) + row,
+                    topLine: Number(topBlock.dataset.line) + row,
                 };
             });
         const before16 = await geometry();
@@ -292,8 +303,10 @@ browserCase.measured(
         const pageLines = await page.evaluate(
             () =>
                 Math.floor(
-                    document.querySelector('.listing').clientHeight /
-                        document.querySelector('.listing-probe > div').getBoundingClientRect().height,
+                    /** @type {HTMLElement} */ (document.querySelector('.listing')).clientHeight /
+                        /** @type {HTMLElement} */ (
+                            document.querySelector('.listing-probe > div')
+                        ).getBoundingClientRect().height,
                 ) - 1,
         );
         assert.equal(paged.topLine - after22.topLine, pageLines, 'Page Down moves by a page of the new lines');
@@ -330,7 +343,7 @@ browserCase.measured(
         const since = await page.show(eval(longLines(47)), 'windows-1252');
         const shown = () =>
             page.evaluate(() => {
-                const listing = document.querySelector('.listing');
+                const listing = /** @type {HTMLElement} */ (document.querySelector('.listing'));
                 return {
                     scrollLeft: listing.scrollLeft,
                     scrollWidth: listing.scrollWidth,
@@ -338,11 +351,11 @@ browserCase.measured(
                         (sum, block) => sum + block.textContent.length,
                         0,
                     ),
-                    firstLine: listing.querySelector('.block').textContent.split('\n')[0],
+                    firstLine: listing.querySelector('.block')?.textContent.split('\n')[0],
                     right: listing.getBoundingClientRect().right,
                     end: (() => {
                         const range = document.createRange();
-                        const text = listing.querySelector('.block').firstChild;
+                        const text = /** @type {Text} */ (listing.querySelector('.block')?.firstChild);
                         const at = text.data.indexOf('line 0 end');
                         if (at < 0) {
                             return undefined;
@@ -361,7 +374,7 @@ browserCase.measured(
         // The scroll bar dragged to its end shows each line's last characters,
         // painted within the view.
         await page.evaluate(() => {
-            const listing = document.querySelector('.listing');
+            const listing = /** @type {HTMLElement} */ (document.querySelector('.listing'));
             listing.scrollLeft = listing.scrollWidth;
         });
         await pause(300);

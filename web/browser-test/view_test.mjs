@@ -69,7 +69,7 @@ function linesOf(listing) {
 // In the page: the lines on screen in the last listing, whole, each with
 // its number as the view places it.
 function shownLines() {
-    const listings = document.querySelectorAll('.listing');
+    const listings = /** @type {NodeListOf<HTMLElement>} */ (document.querySelectorAll('.listing'));
     const listing = listings[listings.length - 1];
     const box = listing.getBoundingClientRect();
     const top = box.top + listing.clientTop;
@@ -77,12 +77,12 @@ function shownLines() {
     const lineHeight = (() => {
         // The height a line takes, as laid out: an engine may round the
         // computed line height (WebKitGTK lays out 18 px lines at 17).
-        const block = listing.querySelector('.block');
+        const block = /** @type {HTMLElement} */ (listing.querySelector('.block'));
         const rows = block.textContent.split('\n');
         return block.getBoundingClientRect().height / (rows[rows.length - 1] === '' ? rows.length - 1 : rows.length);
     })();
     const lines = [];
-    for (const block of listing.querySelectorAll('.block')) {
+    for (const block of /** @type {NodeListOf<HTMLElement>} */ (listing.querySelectorAll('.block'))) {
         const blockTop = block.getBoundingClientRect().top;
         const texts = block.textContent.split('\n');
         if (texts[texts.length - 1] === '') {
@@ -108,16 +108,16 @@ function shownLines() {
 // In the page: what the last listing's scroll position maps onto, the
 // scroll range proportionally onto the listing's height.
 function scrollMapping() {
-    const listings = document.querySelectorAll('.listing');
+    const listings = /** @type {NodeListOf<HTMLElement>} */ (document.querySelectorAll('.listing'));
     const listing = listings[listings.length - 1];
     const lineHeight = (() => {
         // The height a line takes, as laid out: an engine may round the
         // computed line height (WebKitGTK lays out 18 px lines at 17).
-        const block = listing.querySelector('.block');
+        const block = /** @type {HTMLElement} */ (listing.querySelector('.block'));
         const rows = block.textContent.split('\n');
         return block.getBoundingClientRect().height / (rows[rows.length - 1] === '' ? rows.length - 1 : rows.length);
     })();
-    const padding = parseFloat(getComputedStyle(listing.firstElementChild).paddingTop);
+    const padding = parseFloat(getComputedStyle(/** @type {Element} */ (listing.firstElementChild)).paddingTop);
     return {
         scrollTop: listing.scrollTop,
         lineHeight,
@@ -129,8 +129,24 @@ function scrollMapping() {
 
 // In the page: scrolls the last listing to `scrollTop`.
 function scrollLastListing(scrollTop) {
-    const listings = document.querySelectorAll('.listing');
+    const listings = /** @type {NodeListOf<HTMLElement>} */ (document.querySelectorAll('.listing'));
     listings[listings.length - 1].scrollTop = scrollTop;
+}
+
+// In the page: a point on the last listing's scroll bar, at its top, once
+// the listing is brought into view.
+function scrollBarThumb() {
+    const listings = /** @type {NodeListOf<HTMLElement>} */ (document.querySelectorAll('.listing'));
+    const listing = listings[listings.length - 1];
+    listing.scrollIntoView({ block: 'nearest' });
+    const box = listing.getBoundingClientRect();
+    // Below the arrow button at the bar's top, on the thumb; a bar that
+    // takes no room (WebKitGTK's) is drawn over the listing's right edge.
+    const bar = listing.offsetWidth - listing.clientWidth - 2 * listing.clientLeft;
+    return {
+        x: box.left + listing.clientLeft + listing.clientWidth + (bar > 0 ? bar / 2 : -3),
+        y: box.top + listing.clientTop + 25,
+    };
 }
 
 // The mapping both ways: the scroll position that puts a line on top, and
@@ -162,7 +178,9 @@ async function walk({ t, browser, page, work }, path) {
     await page.waitFor('.listing[data-state="shown"] .block', 60000);
     const shownAfter = Date.now() - started;
     assert.equal(
-        await page.evaluate(() => Number(document.querySelector('.listing').dataset.lines)),
+        await page.evaluate(() =>
+            Number(/** @type {HTMLElement} */ (document.querySelector('.listing')).dataset.lines),
+        ),
         lineCount,
         `the view of ${name} counts the program's lines`,
     );
@@ -183,7 +201,7 @@ async function walk({ t, browser, page, work }, path) {
         // the position holds for 100 ms.
         const position = () =>
             page.evaluate(() => {
-                const listings = document.querySelectorAll('.listing');
+                const listings = /** @type {NodeListOf<HTMLElement>} */ (document.querySelectorAll('.listing'));
                 return listings[listings.length - 1].scrollTop;
             });
         for (let last = NaN, now = await position(), asked = Date.now(); now !== last && Date.now() - asked < 3000;) {
@@ -252,7 +270,9 @@ async function walk({ t, browser, page, work }, path) {
     await page.press('PageUp');
     const up = await check('after Page Up', Math.max(0, down.lines[0].number - middle.pageLines));
     // Three notches of the wheel, of 100 px each, over the listing.
-    const box = await page.evaluate(() => document.querySelector('.listing').getBoundingClientRect().toJSON());
+    const box = await page.evaluate(() =>
+        /** @type {HTMLElement} */ (document.querySelector('.listing')).getBoundingClientRect().toJSON(),
+    );
     await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
     await page.mouse.wheel(100 * 3);
     await pause(300);
@@ -268,7 +288,7 @@ async function walk({ t, browser, page, work }, path) {
     // scroll position is put back where the mapping has them.
     const beforeScroll = (await check('before a scroll of five lines')).lines[0].number;
     await page.evaluate((by) => {
-        const listings = document.querySelectorAll('.listing');
+        const listings = /** @type {NodeListOf<HTMLElement>} */ (document.querySelectorAll('.listing'));
         listings[listings.length - 1].scrollTop += by;
     }, 5 * middle.lineHeight);
     await pause(300);
@@ -277,19 +297,7 @@ async function walk({ t, browser, page, work }, path) {
     await page.press('Home');
     // The view settles at its top before the bar is found.
     await pause(300);
-    const bar = await page.evaluate(() => {
-        const listings = document.querySelectorAll('.listing');
-        const listing = listings[listings.length - 1];
-        listing.scrollIntoView({ block: 'nearest' });
-        const box = listing.getBoundingClientRect();
-        // Below the arrow button at the bar's top, on the thumb; a bar that
-        // takes no room (WebKitGTK's) is drawn over the listing's right edge.
-        const bar = listing.offsetWidth - listing.clientWidth - 2 * listing.clientLeft;
-        return {
-            x: box.left + listing.clientLeft + listing.clientWidth + (bar > 0 ? bar / 2 : -3),
-            y: box.top + listing.clientTop + 25,
-        };
-    });
+    const bar = await page.evaluate(scrollBarThumb);
     await page.mouse.drag(bar, { x: bar.x, y: bar.y + 100 }, 20);
     await pause(300);
     // A busy machine's compositor may not yet take the press on the thumb,
@@ -362,10 +370,14 @@ browserCase.measured(
 // the listing's box within its borders, or undefined when it is not laid
 // out; the text of the line that holds it, too.
 function placeOf(wanted) {
-    const listings = document.querySelectorAll('.listing');
+    const listings = /** @type {NodeListOf<HTMLElement>} */ (document.querySelectorAll('.listing'));
     const listing = listings[listings.length - 1];
     const walker = document.createTreeWalker(listing, NodeFilter.SHOW_TEXT);
-    for (let node = walker.nextNode(); node !== null; node = walker.nextNode()) {
+    for (
+        let node = /** @type {Text | null} */ (walker.nextNode());
+        node !== null;
+        node = /** @type {Text | null} */ (walker.nextNode())
+    ) {
         const at = node.data.indexOf(wanted);
         if (at >= 0) {
             const range = document.createRange();
@@ -415,20 +427,24 @@ browserCase.measured(
             await page.select('#code-page', codePage);
             await page.evaluate(scrollLastListing, scrollTopOfLine(await page.evaluate(scrollMapping), line - 2));
             await page.evaluate(() => {
-                const listings = document.querySelectorAll('.listing');
+                const listings = /** @type {NodeListOf<HTMLElement>} */ (document.querySelectorAll('.listing'));
                 listings[listings.length - 1].scrollLeft = 1e9;
             });
             // The view draws what comes into view, and the lines in the code
             // page chosen, a frame or so later. A driver gives undefined as null.
             const expected = shownLine(lines.text(line), codePage);
             const onScreen = (place) =>
-                place != null &&
+                place !== null &&
+                place !== undefined &&
                 place.text.left >= place.view.left &&
                 place.text.right <= place.view.right &&
                 place.text.top >= place.view.top &&
                 place.text.bottom <= place.view.bottom;
             const drawn = (place) =>
-                place != null && place.line.length >= 200 && expected.endsWith(place.line.slice(-200));
+                place !== null &&
+                place !== undefined &&
+                place.line.length >= 200 &&
+                expected.endsWith(place.line.slice(-200));
             let place = await page.evaluate(placeOf, last);
             for (
                 const asked = Date.now();
@@ -437,7 +453,7 @@ browserCase.measured(
             ) {
                 place = await page.evaluate(placeOf, last);
             }
-            assert.ok(place != null, `${codePage}: the line's last item is laid out`);
+            assert.ok(place !== null && place !== undefined, `${codePage}: the line's last item is laid out`);
             assert.ok(drawn(place), `${codePage}: the line ends as the program's: ${place.line.slice(-60)}`);
             assert.ok(onScreen(place), `${codePage}: and on screen: ${JSON.stringify({ ...place, line: undefined })}`);
             assert.ok(
@@ -487,7 +503,11 @@ browserCase.measured('indexes a listing of 400 MB given no index in short tasks'
     });
     const since = await page.evaluate(() => {
         const started = performance.now();
-        window.unindexedView = createListingView(window.unindexed, { label: 'Unindexed', codePage: 'cp437' });
+        window.unindexedView = window.createListingView(window.unindexed, {
+            label: 'Unindexed',
+            codePage: 'cp437',
+            index: undefined,
+        });
         document.body.append(window.unindexedView.element);
         return started;
     });
@@ -500,7 +520,7 @@ browserCase.measured('indexes a listing of 400 MB given no index in short tasks'
     assert.ok(longest < 50, `a task of ${longest} ms while the view indexed`);
     assert.equal(lines, Math.ceil(400e6 / 6), 'the lines the view counts');
     assert.equal(
-        await page.evaluate(() => indexListing(window.unindexed).lineCount),
+        await page.evaluate(() => window.indexListing(window.unindexed).lineCount),
         lines,
         'indexListing counts as many',
     );
@@ -537,7 +557,7 @@ browserCase(
             'the lines shown in Windows-1252',
         );
         const from = await page.evaluate(() => {
-            const block = document.querySelector('.listing .block');
+            const block = /** @type {HTMLElement} */ (document.querySelector('.listing .block'));
             const box = block.getBoundingClientRect();
             const rows = block.textContent.split('\n');
             const lineHeight = box.height / (rows[rows.length - 1] === '' ? rows.length - 1 : rows.length);
@@ -545,18 +565,18 @@ browserCase(
         });
         await page.mouse.drag(from, { x: from.x, y: from.y + 3 * from.lineHeight }, 5);
         assert.equal(
-            await page.evaluate(() => getSelection().toString()),
+            await page.evaluate(() => String(getSelection())),
             `${expected1252.slice(2, 5).join('\n')}\n`,
             'a selection of three lines holds them',
         );
         await page.select('#code-page', 'cp437');
         const view = await page.evaluate(() => {
-            const listing = document.querySelector('.listing');
+            const listing = /** @type {HTMLElement} */ (document.querySelector('.listing'));
             return [
                 listing.tabIndex,
                 listing.getAttribute('role'),
                 listing.getAttribute('aria-label'),
-                document.querySelector('section.file h2').textContent,
+                document.querySelector('section.file h2')?.textContent,
             ];
         });
         assert.deepEqual(
@@ -567,7 +587,7 @@ browserCase(
         if (can('narrow')) {
             await page.setViewport(320, 640);
             const widths = await page.evaluate(() => {
-                const listing = document.querySelector('.listing');
+                const listing = /** @type {HTMLElement} */ (document.querySelector('.listing'));
                 return [document.documentElement.scrollWidth, listing.scrollWidth, listing.clientWidth];
             });
             assert.ok(widths[0] <= 320, `the page is ${widths[0]} px wide at 320`);
