@@ -20,6 +20,7 @@ import {
     pick,
     shownFiles,
     skipUnless,
+    waitUntil,
 } from './common.mjs';
 import { bareWebKitView, can, engine, pause, why } from './engines.mjs';
 
@@ -134,10 +135,10 @@ browserCase(
         const listing = native(files.example, work).listing;
         await page.select('#code-page', 'windows-1252');
         // The view draws the listing anew a frame or so later.
-        let in1252 = '';
-        for (const asked = Date.now(); !in1252.includes('\u240d') && Date.now() - asked < 3000; await pause(50)) {
-            in1252 = await page.evaluate(() => document.querySelector('section.file .listing')?.textContent);
-        }
+        const in1252 = await waitUntil(
+            () => page.evaluate(() => document.querySelector('section.file .listing')?.textContent ?? ''),
+            (text) => text.includes('\u240d'),
+        );
         assert.ok(in1252.includes('\u240d'), 'the CR is shown as ␍ in Windows-1252');
         await assertLinksReady(page);
         const [saved] = await downloadAll(t, page);
@@ -302,12 +303,11 @@ browserCase('stops a run and lists the next choice', async ({ t, page, work }) =
     await page.waitFor('#stop:not([hidden])');
     // Stop is clicked once the status names the file, after which it stays
     // where it is until the file is listed, which takes seconds.
-    for (const started = Date.now(); Date.now() - started < 5000; await pause(20)) {
-        const status = await page.evaluate(() => document.getElementById('status')?.textContent);
-        if (/\(1 of 2\)…$/.test(status)) {
-            break;
-        }
-    }
+    await waitUntil(
+        () => page.evaluate(() => document.getElementById('status')?.textContent ?? ''),
+        (status) => /\(1 of 2\)…$/.test(status),
+        { every: 20 },
+    );
     // Listing it takes seconds more: a second in, the worker is busy. The
     // worker's end is timed from when the page took the click, by the clock
     // that the page and the test share, as a driver's click may take a
@@ -361,13 +361,11 @@ browserCase.measured(
         rmSync(doomed);
         // The status names the first file while it is listed (the page may say
         // first that it lists 3 files); listing 64 MiB takes seconds.
-        let statusDuring;
-        for (const started = Date.now(); Date.now() - started < 5000; await pause(20)) {
-            statusDuring = await page.evaluate(() => document.getElementById('status')?.textContent);
-            if (statusDuring !== 'Listing 3 files…') {
-                break;
-            }
-        }
+        const statusDuring = await waitUntil(
+            () => page.evaluate(() => document.getElementById('status')?.textContent ?? ''),
+            (status) => status !== 'Listing 3 files…',
+            { every: 20 },
+        );
         assert.match(statusDuring, /^Listing dense-64mib\.sys \(1 of 3\)…$/i);
         const answered = await page.evaluate(
             () =>
@@ -390,7 +388,14 @@ browserCase.measured(
         assert.equal(shown.length, 3);
         await page.focus('section.file .listing');
         await page.press('End');
-        await pause(500);
+        await waitUntil(
+            () =>
+                page.evaluate(() => {
+                    const listing = /** @type {HTMLElement} */ (document.querySelector('section.file .listing'));
+                    return listing.scrollHeight - listing.clientHeight - listing.scrollTop;
+                }),
+            (left) => left <= 1,
+        );
         const { longest, source } = await longestTask(page);
         noteLongTasks(t, source);
         const denseMib = denseListingSize / 2 ** 20;

@@ -7,8 +7,7 @@ import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
-import { assertNoErrors, browserCase, example, pick } from './common.mjs';
-import { pause } from './engines.mjs';
+import { assertNoErrors, browserCase, example, pick, waitUntil } from './common.mjs';
 import { pageCode } from './page_code.mjs';
 
 const code = await pageCode(['code_pages.js']);
@@ -72,10 +71,10 @@ browserCase('shows an undefined byte and a bidirectional control in each code pa
         await page.select('#code-page', id);
         // The view draws the listing anew a frame or so later.
         const title = `${titleLine} between UUCP and FidoNet\n`;
-        let text = '';
-        for (const asked = Date.now(); !text.includes(title) && Date.now() - asked < 3000; await pause(50)) {
-            text = await page.evaluate(() => document.querySelector('section.file .listing')?.textContent);
-        }
+        const text = await waitUntil(
+            () => page.evaluate(() => document.querySelector('section.file .listing')?.textContent ?? ''),
+            (shown) => shown.includes(title),
+        );
         assert.ok(text.includes(title), `the title in ${id}: ${text.slice(0, 200)}`);
     }
     await page.screenshot(join(work, 'code-pages.png'));

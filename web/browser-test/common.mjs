@@ -20,7 +20,7 @@ import { basename, dirname, join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import test from 'node:test';
 
-import { can, engine, launch, why } from './engines.mjs';
+import { can, engine, launch, pause, why } from './engines.mjs';
 
 const required = (name) => {
     const value = process.env[name];
@@ -132,6 +132,33 @@ export async function pick(page, paths, { drop = false, until = 'done' } = {}) {
     await page.waitFor(`body[data-state="${until}"]`);
     const seconds = Number(await page.evaluate(() => document.body.dataset.seconds));
     return { seconds, shown: await page.evaluate(shownFiles) };
+}
+
+// Asks `probe` again, every `every` ms, until `done` holds of what it gives
+// (and, if `held`, it gave the same the time before, as a scroll that has
+// ended does) or `timeout` ms have passed, and gives what it gave last,
+// which the caller then checks: on a slow machine a case waits longer, and
+// fails only on what is wrong. The timeout is far beyond what any step
+// takes when it works.
+/**
+ * @template T
+ * @param {() => Promise<T>} probe
+ * @param {(value: T) => boolean} done
+ * @param {{ timeout?: number, every?: number, held?: boolean }} [options]
+ * @returns {Promise<T>}
+ */
+export async function waitUntil(probe, done, { timeout = 30000, every = 50, held = false } = {}) {
+    const started = Date.now();
+    let before;
+    for (;;) {
+        const value = await probe();
+        const now = JSON.stringify(value);
+        if ((done(value) && (!held || now === before)) || Date.now() - started > timeout) {
+            return value;
+        }
+        before = now;
+        await pause(every);
+    }
 }
 
 // What the native program writes for a file, run where the file is, by its

@@ -13,7 +13,7 @@
 
 import assert from 'node:assert/strict';
 
-import { assertNoErrors, browserCase, longestTask, noteLongTasks } from './common.mjs';
+import { assertNoErrors, browserCase, longestTask, noteLongTasks, waitUntil } from './common.mjs';
 import { can, pause, why } from './engines.mjs';
 import { pageCode } from './page_code.mjs';
 
@@ -95,11 +95,27 @@ function viewPage(page) {
                     (block) => Number(block.dataset.line),
                 ),
             ),
+        // Presses the key, and waits until the scroll it may make (which may
+        // be animated) has ended, the position holding between two reads, each
+        // after the view has drawn a frame.
         async press(key, times = 1) {
             for (let time = 0; time < times; time += 1) {
                 await page.press(key);
             }
-            await pause(50);
+            await waitUntil(
+                () =>
+                    page.evaluate(
+                        () =>
+                            new Promise((done) =>
+                                requestAnimationFrame(() => {
+                                    const listing = /** @type {HTMLElement} */ (document.querySelector('.listing'));
+                                    done([listing.scrollTop, listing.scrollLeft]);
+                                }),
+                            ),
+                    ),
+                () => true,
+                { every: 100, held: true },
+            );
         },
         // Copies, and again while the view says that the selection is still
         // being read, as it asks; what the copy put on the clipboard, and
@@ -283,10 +299,22 @@ browserCase.measured(
                     topLine: Number(topBlock.dataset.line) + row,
                 };
             });
+        // The view lays its blocks out again once its observer sees the
+        // change, a frame or more later.
+        const contiguous = ({ blocks }) =>
+            blocks.every(
+                (block, at) => at === 0 || Math.abs(block.top - blocks[at - 1].top - blocks[at - 1].height) < 0.5,
+            );
         const before16 = await geometry();
         await page.evaluate(() => (document.documentElement.style.fontSize = '22px'));
-        await pause(200);
-        const after22 = await geometry();
+        const after22 = await waitUntil(
+            geometry,
+            (now) =>
+                now.lineHeight > before16.lineHeight * 1.3 &&
+                contiguous(now) &&
+                Math.abs(now.topLine - before16.topLine) <= 1,
+            { held: true },
+        );
         assert.ok(
             after22.lineHeight > before16.lineHeight * 1.3,
             `the line height is measured again: ${after22.lineHeight}`,
@@ -298,8 +326,6 @@ browserCase.measured(
             );
         }
         assert.ok(Math.abs(after22.topLine - before16.topLine) <= 1, `the top line stays: ${after22.topLine}`);
-        await page.press('PageDown');
-        const paged = await geometry();
         const pageLines = await page.evaluate(
             () =>
                 Math.floor(
@@ -309,15 +335,21 @@ browserCase.measured(
                         ).getBoundingClientRect().height,
                 ) - 1,
         );
+        await page.press('PageDown');
+        const paged = await waitUntil(geometry, (now) => now.topLine - after22.topLine === pageLines);
         assert.equal(paged.topLine - after22.topLine, pageLines, 'Page Down moves by a page of the new lines');
         await page.evaluate(() => (document.documentElement.style.fontSize = ''));
-        await pause(200);
-        // A listing shorter than the view, which grows with it, while listed.
+        await waitUntil(geometry, (now) => now.lineHeight === before16.lineHeight && contiguous(now));
+        // A listing shorter than the view, which grows with it, while listed;
+        // its observer reports a loop, were there one, in the frame that
+        // follows each change.
         await page.show(eval(numbered(5)));
-        await page.evaluate(() => (document.documentElement.style.fontSize = '22px'));
-        await pause(200);
-        await page.evaluate(() => (document.documentElement.style.fontSize = ''));
-        await pause(200);
+        for (const size of ['22px', '']) {
+            await page.evaluate((fontSize) => {
+                document.documentElement.style.fontSize = fontSize;
+                return new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
+            }, size);
+        }
         await assertNoErrors(t, page);
     }),
     viewOptions,
@@ -377,8 +409,11 @@ browserCase.measured(
             const listing = /** @type {HTMLElement} */ (document.querySelector('.listing'));
             listing.scrollLeft = listing.scrollWidth;
         });
-        await pause(300);
-        const end = await shown();
+        // The view lays out what comes into view a frame or so later.
+        const end = await waitUntil(
+            shown,
+            (now) => now.end !== undefined && (now.firstLine ?? '').endsWith('⟨81⟩line 0 end'),
+        );
         assert.ok(end.end !== undefined, "the line's end is laid out");
         assert.ok(end.end.left > 0 && end.end.right <= end.right, `and on screen: ${JSON.stringify(end.end)}`);
         assert.ok(end.firstLine.endsWith('⟨81⟩line 0 end'), end.firstLine.slice(-40));
@@ -389,10 +424,7 @@ browserCase.measured(
         assert.equal((await shown()).scrollLeft, end.scrollLeft, 'End and Home keep the sideways position');
         await page.evaluate(() => window.view.setCodePage('cp437'));
         // The view draws the lines anew a frame or so later.
-        let in437 = await shown();
-        for (const asked = Date.now(); !/^\u00fc/.test(in437.firstLine) && Date.now() - asked < 3000; await pause(50)) {
-            in437 = await shown();
-        }
+        const in437 = await waitUntil(shown, (now) => /^\u00fc/.test(now.firstLine ?? ''));
         assert.ok(in437.firstLine.length < 20000 && /^\u00fc+$/.test(in437.firstLine.slice(0, 100)), 'in CP437');
         const { longest, source } = await longestTask(page, since);
         noteLongTasks(t, source);

@@ -19,8 +19,9 @@ import {
     noteLongTasks,
     pick,
     sourceDir,
+    waitUntil,
 } from './common.mjs';
-import { can, engine, pause, why } from './engines.mjs';
+import { can, engine, why } from './engines.mjs';
 import { pageCode } from './page_code.mjs';
 
 const {
@@ -101,6 +102,8 @@ function shownLines() {
         pageLines: Math.floor(listing.clientHeight / lineHeight) - 1,
         elements: listing.querySelectorAll('*').length,
         scrollHeight: listing.scrollHeight,
+        scrollTop: listing.scrollTop,
+        lastScrollTop: listing.scrollHeight - listing.clientHeight,
         lineHeight,
     };
 }
@@ -195,25 +198,30 @@ async function walk({ t, browser, page, work }, path) {
     const whileShown = browser.watchMemory();
 
     // What is on screen is the program's listing, line for line, and (once
-    // moved) the line expected on top.
-    async function check(what, firstLine) {
-        // A key's scroll may be animated (WebKitGTK's is): it has ended when
-        // the position holds for 100 ms.
-        const position = () =>
-            page.evaluate(() => {
-                const listings = /** @type {NodeListOf<HTMLElement>} */ (document.querySelectorAll('.listing'));
-                return listings[listings.length - 1].scrollTop;
-            });
-        for (let last = NaN, now = await position(), asked = Date.now(); now !== last && Date.now() - asked < 3000;) {
-            await pause(100);
-            [last, now] = [now, await position()];
-        }
-        // The view draws what a scroll brings into view a frame or so later.
-        let shown = await page.evaluate(shownLines);
-        for (const asked = Date.now(); shown.lines.length < shown.pageLines && Date.now() - asked < 2000;) {
-            await pause(50);
-            shown = await page.evaluate(shownLines);
-        }
+    // moved) the line expected on top or at the bottom. A key's scroll may be
+    // animated (WebKitGTK's is), and the view draws what a scroll brings
+    // into view a frame or so later: the screen is read again until it
+    // shows what the step leads to, a screen of lines, with the expected
+    // line in its place (`firstLine` on top, `lastLine` at the bottom, or a
+    // first line within one of `nearLine`) and, at either end, the scroll
+    // position there too, and until it holds between two reads.
+    /** @param {string} what @param {{ firstLine?: number, lastLine?: number, nearLine?: number }} [expected] */
+    async function check(what, { firstLine, lastLine, nearLine } = {}) {
+        const leadsWhereExpected = (shown) => {
+            const numbers = shown.lines.map((line) => line.number);
+            return (
+                shown.lines.length >= shown.pageLines &&
+                (firstLine === undefined || numbers[0] === firstLine) &&
+                (nearLine === undefined || Math.abs(numbers[0] - nearLine) <= 1) &&
+                (firstLine !== 0 || shown.scrollTop === 0) &&
+                (lastLine === undefined || numbers[numbers.length - 1] === lastLine) &&
+                (lastLine !== lineCount - 1 || shown.scrollTop >= shown.lastScrollTop - 1)
+            );
+        };
+        const shown = await waitUntil(() => page.evaluate(shownLines), leadsWhereExpected, {
+            every: 100,
+            held: true,
+        });
         assert.ok(shown.lines.length >= shown.pageLines, `${name}, ${what}: a screen of lines is shown`);
         shown.lines.forEach(({ number, text }) => {
             assert.equal(text, shownLine(lines.text(number), 'cp437'), `${name}, ${what}: line ${number + 1}`);
@@ -233,11 +241,11 @@ async function walk({ t, browser, page, work }, path) {
     }
 
     await page.press('End');
-    const end = await check('after End');
+    const end = await check('after End', { lastLine: lineCount - 1 });
     assert.equal(end.lines[end.lines.length - 1].number, lineCount - 1, `${name}: End shows the last line`);
     const afterEnd = Date.now();
     await page.press('Home');
-    await check('after Home', 0);
+    await check('after Home', { firstLine: 0 });
 
     // A line in the middle, the first of a Forward entry where there is one
     // past the middle, reached by the scroll bar's position for it and then
@@ -245,7 +253,6 @@ async function walk({ t, browser, page, work }, path) {
     const forward = listing.indexOf('\nForward ', listing.length / 2);
     const target = lines.lineAt(forward < 0 ? listing.length / 2 : forward + 1);
     await page.evaluate(scrollLastListing, scrollTopOfLine(await page.evaluate(scrollMapping), target - 10));
-    await pause(100);
     const scrolled = await check('scrolled to the middle');
     const near = scrolled.lines[0].number;
     assert.ok(
@@ -258,26 +265,27 @@ async function walk({ t, browser, page, work }, path) {
     for (let step = near; step > target - 10; step -= 1) {
         await page.press('ArrowUp');
     }
-    const middle = await check('in the middle', target - 10);
+    const middle = await check('in the middle', { firstLine: target - 10 });
     await page.press('ArrowDown');
-    await check('after Arrow Down', target - 9);
+    await check('after Arrow Down', { firstLine: target - 9 });
     await page.press('ArrowUp');
-    await check('after Arrow Up', target - 10);
+    await check('after Arrow Up', { firstLine: target - 10 });
     await page.press('PageDown');
     // Up to the last screen, where the view stops.
     const lastFirst = end.lines[0].number;
-    const down = await check('after Page Down', Math.min(target - 10 + middle.pageLines, lastFirst));
+    const down = await check('after Page Down', { firstLine: Math.min(target - 10 + middle.pageLines, lastFirst) });
     await page.press('PageUp');
-    const up = await check('after Page Up', Math.max(0, down.lines[0].number - middle.pageLines));
+    const up = await check('after Page Up', { firstLine: Math.max(0, down.lines[0].number - middle.pageLines) });
     // Three notches of the wheel, of 100 px each, over the listing.
     const box = await page.evaluate(() =>
         /** @type {HTMLElement} */ (document.querySelector('.listing')).getBoundingClientRect().toJSON(),
     );
     await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
     await page.mouse.wheel(100 * 3);
-    await pause(300);
-    const wheeled = await check('after the wheel');
     const wheelLines = Math.round(300 / middle.lineHeight);
+    const wheeled = await check('after the wheel', {
+        nearLine: up.lines[0].number + Math.min(wheelLines, lastFirst - up.lines[0].number),
+    });
     const wheeledBy = wheeled.lines[0].number - up.lines[0].number;
     assert.ok(
         Math.abs(wheeledBy - Math.min(wheelLines, lastFirst - up.lines[0].number)) <= 1,
@@ -291,34 +299,38 @@ async function walk({ t, browser, page, work }, path) {
         const listings = /** @type {NodeListOf<HTMLElement>} */ (document.querySelectorAll('.listing'));
         listings[listings.length - 1].scrollTop += by;
     }, 5 * middle.lineHeight);
-    await pause(300);
-    await check('after a scroll of five lines', beforeScroll + 5);
+    await check('after a scroll of five lines', { firstLine: beforeScroll + 5 });
     // The scroll bar's thumb, dragged, leads where the mapping places it.
     await page.press('Home');
     // The view settles at its top before the bar is found.
-    await pause(300);
+    await check('at the top again', { firstLine: 0 });
     const bar = await page.evaluate(scrollBarThumb);
+    const draggedDown = (timeout) =>
+        waitUntil(
+            () => page.evaluate(scrollMapping),
+            (now) => now.scrollTop > 50,
+            { timeout },
+        );
     await page.mouse.drag(bar, { x: bar.x, y: bar.y + 100 }, 20);
-    await pause(300);
     // A busy machine's compositor may not yet take the press on the thumb,
     // as a person's first try can miss it too: one more try, said so.
-    if ((await page.evaluate(scrollMapping)).scrollTop <= 50) {
+    if ((await draggedDown(5000)).scrollTop <= 50) {
         t.diagnostic(`${name}: the first drag of the scroll bar did not move it; dragged again`);
         await page.mouse.drag(bar, { x: bar.x, y: bar.y + 100 }, 20);
-        await pause(300);
+        await draggedDown();
     }
+    const dragged = await check('after the scroll bar is dragged');
     const mapping = await page.evaluate(scrollMapping);
     const mapped = { scrollTop: mapping.scrollTop, line: lineAtScrollTop(mapping) };
-    const dragged = await check('after the scroll bar is dragged');
     assert.ok(mapped.scrollTop > 50, `${name}: the scroll bar was dragged to ${mapped.scrollTop}`);
     assert.ok(
         Math.abs(dragged.lines[0].number - mapped.line) <= 2,
         `${name}: the scroll bar leads to line ${dragged.lines[0].number}, not ${mapped.line}`,
     );
     await page.press('End');
-    await check('after End again');
+    await check('after End again', { lastLine: lineCount - 1 });
     await page.press('PageUp');
-    await check('after Page Up from the end', Math.max(0, lastFirst - middle.pageLines));
+    await check('after Page Up from the end', { firstLine: Math.max(0, lastFirst - middle.pageLines) });
     await page.press('End');
     await page.screenshot(join(work, `${name}.png`));
 
@@ -445,14 +457,10 @@ browserCase.measured(
                 place !== undefined &&
                 place.line.length >= 200 &&
                 expected.endsWith(place.line.slice(-200));
-            let place = await page.evaluate(placeOf, last);
-            for (
-                const asked = Date.now();
-                !(onScreen(place) && drawn(place)) && Date.now() - asked < 3000;
-                await pause(50)
-            ) {
-                place = await page.evaluate(placeOf, last);
-            }
+            const place = await waitUntil(
+                () => page.evaluate(placeOf, last),
+                (now) => onScreen(now) && drawn(now),
+            );
             assert.ok(place !== null && place !== undefined, `${codePage}: the line's last item is laid out`);
             assert.ok(drawn(place), `${codePage}: the line ends as the program's: ${place.line.slice(-60)}`);
             assert.ok(onScreen(place), `${codePage}: and on screen: ${JSON.stringify({ ...place, line: undefined })}`);
