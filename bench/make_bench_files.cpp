@@ -295,7 +295,8 @@ int main(int argc, char** argv)
 {
     if (argc != 2 && argc != 4 && argc != 5) {
         std::fputs("usage: make_bench_files DIRECTORY [NAME RECORDS [LISTS]]\n"
-                   "       make_bench_files DIRECTORY --dense|--dense-within|--long-sends NAME COUNT\n", stderr);
+                   "       make_bench_files DIRECTORY --dense|--dense-within|--long-sends NAME COUNT\n",
+                   stderr);
         return 2;
     }
     const std::string directory = argv[1];
