@@ -18,6 +18,8 @@ import { basename, dirname, join, relative, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import vm from 'node:vm';
 
+import { pageOnlyModules } from './page_only_modules.mjs';
+
 const here = dirname(fileURLToPath(import.meta.url));
 const source = (/** @type {string} */ name) => readFileSync(join(here, name), 'utf8');
 
@@ -134,7 +136,7 @@ const packageSources = bundle('npm/index.js', join(packageDir, 'index.js'), ['--
 // The worker lists and indexes, and nothing else: neither the page's code
 // nor the code pages' tables. The page holds the worker's script, but
 // neither the loader nor the module's bytes beside it.
-const pageOnly = ['page.js', 'code_pages.js', 'listing_view.js', 'download_name.js'].map((name) => join(here, name));
+const pageOnly = pageOnlyModules.map((name) => join(here, name));
 refuse("the worker's script", listerSources, pageOnly);
 refuse('the page', pageSources, [generated['cfgshow-module'], join(here, 'list_file.js')]);
 
@@ -173,7 +175,9 @@ writeFileSync(pagePath, page);
 const made = [pagePath, join(packageDir, 'index.js')];
 const read = new Set([
     ...[...listerSources, ...pageSources, ...packageSources].filter((path) => !Object.values(generated).includes(path)),
-    ...['assemble.mjs', 'page.html', 'page.css', 'package.json'].map((name) => join(here, name)),
+    ...['assemble.mjs', 'page_only_modules.mjs', 'page.html', 'page.css', 'package.json'].map((name) =>
+        join(here, name),
+    ),
 ]);
 const escaped = (/** @type {string} */ path) => path.replace(/([ #$\\])/g, '\\$1');
 writeFileSync(

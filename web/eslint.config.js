@@ -6,6 +6,8 @@
 import js from '@eslint/js';
 import globals from 'globals';
 
+import { pageOnlyModules } from './page_only_modules.mjs';
+
 export default [
     { ignores: ['**/node_modules/'] },
     js.configs.recommended,
@@ -21,7 +23,7 @@ export default [
     },
     // The page's modules, the worker's, and those that both and node run.
     {
-        files: ['page.js', 'listing_view.js', 'code_pages.js', 'download_name.js'],
+        files: pageOnlyModules,
         languageOptions: { globals: globals.browser },
     },
     { files: ['list_worker.js'], languageOptions: { globals: globals.worker } },

@@ -1,6 +1,7 @@
-// The figures that the README and the manual page state, and the characters
-// they say are shown escaped, against the program's own: a document that says
-// otherwise fails here, not in a user's hands.
+// The figures that the README, the manual page and the npm package's README
+// and declarations state, and the characters the first two say are shown
+// escaped, against the program's own: a document that says otherwise fails
+// here, not in a user's hands.
 
 #include "driver/input_file.h"
 #include "format/byte_stream.h"
@@ -26,18 +27,29 @@ namespace cfgshow::test {
 namespace {
 
 // The document with each run of white space made one space, so that a
-// phrase is found however its lines are wrapped.
+// phrase is found however its lines are wrapped; of TypeScript
+// declarations, the text of their comments, without the `*` that starts
+// each line of one.
 std::string document(const std::string& name)
 {
     std::ifstream file(std::string(CFGSHOW_SOURCE_DIR) + "/" + name, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
+    const bool declarations = name.ends_with(".d.ts");
     std::string joined;
-    for (const char c : text.str()) {
-        const bool space = c == ' ' || c == '\n' || c == '\t' || c == '\r';
-        if (!space) {
-            joined += c;
-        } else if (!joined.empty() && joined.back() != ' ') {
+    for (std::string line; std::getline(file, line);) {
+        std::string_view rest = line;
+        rest.remove_prefix(std::min(rest.size(), rest.find_first_not_of(" \t")));
+        if (declarations && rest.starts_with('*') && !rest.starts_with("*/")) {
+            rest.remove_prefix(1);
+        }
+        for (const char c : rest) {
+            const bool space = c == ' ' || c == '\t' || c == '\r';
+            if (!space) {
+                joined += c;
+            } else if (!joined.empty() && joined.back() != ' ') {
+                joined += ' ';
+            }
+        }
+        if (!joined.empty() && joined.back() != ' ') {
             joined += ' ';
         }
     }
@@ -68,6 +80,8 @@ TEST(DocumentedFigures, AreTheProgramsOwn)
              "or the " + read_buffer + " buffer that every file is read through",
              "fewer than the " + header + " of a header",
          }},
+        {"web/npm/README.md", {"so more than " + limit + " of them get the program's diagnostic for such input"}},
+        {"web/npm/index.d.ts", {"beyond " + limit + ", the file gets the program's diagnostic instead of a listing"}},
         {"cfgshow.1.in",
          {
              "at most " + limit + " of it",

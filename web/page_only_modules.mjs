@@ -1,0 +1,5 @@
+// The modules that only the page runs, in the browser's main thread: the
+// build refuses a worker's script that takes any of them (assemble.mjs), and
+// the lint gives them the browser's globals (eslint.config.js).
+
+export const pageOnlyModules = ['page.js', 'code_pages.js', 'listing_view.js', 'download_name.js'];
