@@ -497,21 +497,26 @@ function puppeteerPage(page, downloads, finished) {
 // Hidden files, and those named in `before`, do not count.
 async function awaitDownload(folder, before = new Set()) {
     const started = Date.now();
+    // The file and size last seen, and since when.
     let seen = '';
+    let seenSince = 0;
     for (;;) {
         const names = readdirSync(folder).filter((name) => !name.startsWith('.') && !before.has(name));
         const partial = names.some((name) => name.endsWith('.part') || name.endsWith('.download'));
+        let now = '';
         if (names.length === 1 && !partial && statSync(join(folder, names[0])).isFile()) {
-            const now = `${names[0]} ${statSync(join(folder, names[0])).size}`;
-            if (now === seen) {
+            now = `${names[0]} ${statSync(join(folder, names[0])).size}`;
+            if (now === seen && Date.now() - seenSince >= 200) {
                 return takeDownload(folder, names[0]);
             }
-            seen = now;
+        }
+        if (now !== seen) {
+            [seen, seenSince] = [now, Date.now()];
         }
         if (Date.now() - started > 30000) {
             throw new Error(`no download came whole: ${JSON.stringify(names)}`);
         }
-        await pause(200);
+        await pause(25);
     }
 }
 

@@ -68,10 +68,20 @@ function linesOf(listing) {
 }
 
 // In the page: the lines on screen in the last listing, whole, each with
-// its number as the view places it.
+// its number as the view places it. While the view lays out its blocks
+// anew it may have none for a moment: then no line is shown yet.
 function shownLines() {
     const listings = /** @type {NodeListOf<HTMLElement>} */ (document.querySelectorAll('.listing'));
     const listing = listings[listings.length - 1];
+    const state = {
+        elements: listing.querySelectorAll('*').length,
+        scrollHeight: listing.scrollHeight,
+        scrollTop: listing.scrollTop,
+        lastScrollTop: listing.scrollHeight - listing.clientHeight,
+    };
+    if (listing.querySelector('.block') === null) {
+        return { ...state, lines: [], pageLines: 1, lineHeight: NaN };
+    }
     const box = listing.getBoundingClientRect();
     const top = box.top + listing.clientTop;
     const bottom = top + listing.clientHeight;
@@ -97,15 +107,7 @@ function shownLines() {
         });
     }
     lines.sort((a, b) => a.number - b.number);
-    return {
-        lines,
-        pageLines: Math.floor(listing.clientHeight / lineHeight) - 1,
-        elements: listing.querySelectorAll('*').length,
-        scrollHeight: listing.scrollHeight,
-        scrollTop: listing.scrollTop,
-        lastScrollTop: listing.scrollHeight - listing.clientHeight,
-        lineHeight,
-    };
+    return { ...state, lines, pageLines: Math.floor(listing.clientHeight / lineHeight) - 1, lineHeight };
 }
 
 // In the page: what the last listing's scroll position maps onto, the
@@ -307,7 +309,7 @@ async function walk({ t, browser, page, work }, path) {
     const bar = await page.evaluate(scrollBarThumb);
     const draggedDown = (timeout) =>
         waitUntil(
-            () => page.evaluate(scrollMapping),
+            () => page.evaluate(shownLines),
             (now) => now.scrollTop > 50,
             { timeout },
         );
