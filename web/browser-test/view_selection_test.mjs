@@ -95,12 +95,16 @@ function viewPage(page) {
                     (block) => Number(block.dataset.line),
                 ),
             ),
-        // Presses the key, and waits until the scroll it may make (which may
-        // be animated) has ended, the position holding between two reads, each
-        // after the view has drawn a frame.
+        // Presses the key; a key that scrolls, until the scroll (which may be
+        // animated) has ended, the position holding between two reads, each
+        // after the view has drawn a frame. Any other key returns at once, so
+        // that what follows it can come before the page has done with it.
         async press(key, times = 1) {
             for (let time = 0; time < times; time += 1) {
                 await page.press(key);
+            }
+            if (!/^(Page(Up|Down)|Home|End|Arrow(Up|Down|Left|Right))$/.test(key)) {
+                return;
             }
             await waitUntil(
                 () =>
@@ -287,16 +291,20 @@ browserCase.measured(
                     block.getBoundingClientRect(),
                 );
                 const box = /** @type {HTMLElement} */ (document.querySelector('.listing')).getBoundingClientRect();
-                const topBlock = /** @type {HTMLElement} */ (
+                // None, for a moment while the view lays its blocks out anew.
+                const topBlock = /** @type {HTMLElement | undefined} */ (
                     [...document.querySelectorAll('.listing .block')].find(
                         (block, at) => blocks[at].top <= box.top + 8 && blocks[at].bottom > box.top + 8,
                     )
                 );
-                const row = Math.floor((box.top + 8 - topBlock.getBoundingClientRect().top) / lineHeight);
+                const row =
+                    topBlock === undefined
+                        ? NaN
+                        : Math.floor((box.top + 8 - topBlock.getBoundingClientRect().top) / lineHeight);
                 return {
                     lineHeight,
                     blocks: blocks.map(({ top, height }) => ({ top, height })),
-                    topLine: Number(topBlock.dataset.line) + row,
+                    topLine: Number(topBlock?.dataset.line) + row,
                 };
             });
         // The view lays its blocks out again once its observer sees the
@@ -387,9 +395,9 @@ browserCase.measured(
                     right: listing.getBoundingClientRect().right,
                     end: (() => {
                         const range = document.createRange();
-                        const text = /** @type {Text} */ (listing.querySelector('.block')?.firstChild);
-                        const at = text.data.indexOf('line 0 end');
-                        if (at < 0) {
+                        const text = /** @type {Text | undefined} */ (listing.querySelector('.block')?.firstChild);
+                        const at = text?.data.indexOf('line 0 end') ?? -1;
+                        if (text === undefined || at < 0) {
                             return undefined;
                         }
                         range.setStart(text, at);
@@ -413,6 +421,7 @@ browserCase.measured(
         const end = await waitUntil(
             shown,
             (now) => now.end !== undefined && (now.firstLine ?? '').endsWith('⟨81⟩line 0 end'),
+            { held: true },
         );
         assert.ok(end.end !== undefined, "the line's end is laid out");
         assert.ok(end.end.left > 0 && end.end.right <= end.right, `and on screen: ${JSON.stringify(end.end)}`);
