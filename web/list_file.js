@@ -7,7 +7,22 @@
 import createCfgshowModule, { wasmBase64 } from 'cfgshow-module';
 import { inputLimit } from 'cfgshow-input-limit';
 
-export { inputLimit };
+/**
+ * An error of the package's own, whose message starts with the program's
+ * name, as its diagnostics do.
+ * @param {ErrorConstructor | TypeErrorConstructor | RangeErrorConstructor} Type
+ * @param {string} text
+ */
+const failure = (Type, text) => new Type(`cfgshow: ${text}`);
+
+// The smallest module with a function of WebAssembly's 128-bit SIMD, which
+// the lister's scans are built with: () -> v128, giving v128.const 0.
+const simdProbe = Uint8Array.of(
+    ...[0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00],
+    ...[0x01, 0x05, 0x01, 0x60, 0x00, 0x01, 0x7b],
+    ...[0x03, 0x02, 0x01, 0x00],
+    ...[0x0a, 0x16, 0x01, 0x14, 0x00, 0xfd, 0x0c, ...new Array(16).fill(0), 0x0b],
+);
 
 // Every file gets an instance of its own, whose memory goes when the file is
 // done: WebAssembly memory never shrinks, and a large file would otherwise
@@ -18,7 +33,18 @@ let compiledCfgshow;
 /** @returns {Promise<any>} */
 export async function freshCfgshow() {
     if (compiledCfgshow === undefined) {
-        compiledCfgshow = WebAssembly.compile(Uint8Array.from(atob(wasmBase64), (c) => c.charCodeAt(0)));
+        // An engine without WebAssembly's SIMD refuses the module; it is told
+        // so rather than by the engine's word for an invalid module.
+        compiledCfgshow = WebAssembly.compile(Uint8Array.from(atob(wasmBase64), (c) => c.charCodeAt(0))).catch(
+            (error) => {
+                throw WebAssembly.validate(simdProbe)
+                    ? error
+                    : failure(
+                          Error,
+                          "this engine does not run WebAssembly's SIMD (128-bit vectors), which the lister needs",
+                      );
+            },
+        );
         // A compilation that failed is tried again for the next file.
         compiledCfgshow.catch(() => {
             compiledCfgshow = undefined;
@@ -45,44 +71,104 @@ export async function freshCfgshow() {
 function copyIn(cfgshow, bytes) {
     const at = cfgshow._malloc(Math.max(bytes.length, 1));
     if (at === 0) {
-        throw new RangeError(`cfgshow: no memory for ${bytes.length} bytes`);
+        throw failure(RangeError, `no memory for ${bytes.length} bytes`);
     }
     cfgshow.HEAPU8.set(bytes, at);
     return at;
 }
 
-// Gathers the blocks of a listing into one buffer: first into chunks of
-// 16 MiB, which are copied into a buffer of the listing's size at the end.
-// Each chunk is dropped once copied, and freed at once where
-// ArrayBuffer.prototype.transfer is (the browsers, node 21 and later), so
-// that the copy costs the listing's size and a chunk; elsewhere the chunks
-// wait for the garbage collector, and the copy may cost up to twice the
-// listing.
-function listingGatherer() {
-    const chunkSize = 2 ** 24;
-    /** @type {Uint8Array[]} */
-    const chunks = [];
-    let size = 0;
+/**
+ * @typedef {object} Gatherer
+ * @property {(block: Uint8Array) => void} take
+ * @property {() => void} end
+ */
+
+/**
+ * Gathers the blocks of a listing into parts of 16 MiB, each handed to
+ * `takePart` once full, and the last at end(). `takePart` gives true when it
+ * keeps the part, so that the next is a new one, or false when it is done
+ * with it, so that it is filled again and the gatherer holds one part at most.
+ * @param {(part: Uint8Array<ArrayBuffer>) => boolean} takePart
+ * @returns {Gatherer}
+ */
+export function partGatherer(takePart) {
+    const partSize = 2 ** 24;
+    let part = new Uint8Array(0);
+    let used = 0;
+    function handOver() {
+        if (takePart(part.subarray(0, used))) {
+            part = new Uint8Array(0);
+        }
+        used = 0;
+    }
     return {
-        /** @param {Uint8Array} block */
         take(block) {
             for (let at = 0; at < block.length;) {
-                const used = size % chunkSize;
-                if (used === 0) {
-                    chunks.push(new Uint8Array(chunkSize));
+                if (part.length === 0) {
+                    part = new Uint8Array(partSize);
                 }
-                const count = Math.min(block.length - at, chunkSize - used);
-                chunks[chunks.length - 1].set(block.subarray(at, at + count), used);
+                const count = Math.min(block.length - at, partSize - used);
+                part.set(block.subarray(at, at + count), used);
+                used += count;
                 at += count;
-                size += count;
+                if (used === partSize) {
+                    handOver();
+                }
             }
         },
+        end() {
+            if (used > 0) {
+                handOver();
+            }
+            part = new Uint8Array(0);
+        },
+    };
+}
+
+// The most bytes a listing may grow to in one buffer: the most a Uint8Array
+// holds in the engines of the package's reach.
+const largestListing = 2 ** 32 - 1;
+
+// Gathers the blocks of a listing into one buffer. Where an ArrayBuffer can
+// be resizable (node 20 and the browsers), the blocks go straight into one
+// that grows in place, as they come, and the listing is a view of it: one
+// copy of each byte. Elsewhere they go into parts of 16 MiB, copied into a
+// buffer of the listing's size at the end; each part is dropped once copied,
+// and freed at once where ArrayBuffer.prototype.transfer is, so that the
+// copy costs the listing's size and a part.
+function listingGatherer() {
+    /** @type {any} */
+    let growing;
+    try {
+        growing = new ArrayBuffer(0, /** @type {any} */ ({ maxByteLength: largestListing }));
+    } catch {
+        // Address space for it may be short.
+    }
+    if (growing?.resizable === true) {
+        let size = 0;
+        return {
+            /** @param {Uint8Array} block */
+            take(block) {
+                growing.resize(size + block.length);
+                new Uint8Array(growing, size, block.length).set(block);
+                size += block.length;
+            },
+            joined: () => new Uint8Array(growing, 0, size),
+        };
+    }
+    /** @type {Uint8Array[]} */
+    const parts = [];
+    const gatherer = partGatherer((part) => parts.push(part) > 0);
+    return {
+        take: gatherer.take,
         joined() {
-            const listing = new Uint8Array(size);
-            for (let at = 0; chunks.length > 0; at += chunkSize) {
-                const chunk = /** @type {Uint8Array} */ (chunks.shift());
-                listing.set(chunk.subarray(0, Math.min(chunkSize, size - at)), at);
-                /** @type {any} */ (chunk.buffer).transfer?.(0);
+            gatherer.end();
+            const listing = new Uint8Array(parts.reduce((size, part) => size + part.length, 0));
+            for (let at = 0; parts.length > 0;) {
+                const part = /** @type {Uint8Array} */ (parts.shift());
+                listing.set(part, at);
+                at += part.length;
+                /** @type {any} */ (part.buffer).transfer?.(0);
             }
             return listing;
         },
@@ -100,24 +186,13 @@ function listingGatherer() {
  * Runs one file through the program's loop in an instance of its own:
  * `held` is as much of the file as the program would take into memory, in
  * a buffer that the caller gives up, as it is let go once its bytes are in
- * the instance's memory, and `name` the name it is listed under. The
- * listing and the diagnostics come in buffers of their own; the module
- * hands the listing out block by block as it writes it (takeListing).
- * @param {any} cfgshow
- * @param {Uint8Array} held
- * @param {string} name
- * @returns {Listed}
- */
-export function listHeld(cfgshow, held, name) {
-    return listHeldInto(cfgshow, held, name, listingGatherer());
-}
-
-/**
- * As listHeld, the listing given to `gatherer` block by block, and what its
- * joined() makes of them given as the listing. `between`, called before
- * each block is given and each read of the file's bytes, may end the run by
- * throwing: the error comes out of this call, and the instance is not to be
- * used again.
+ * the instance's memory, and `name` the name it is listed under. The module
+ * lists the bytes where they are in its memory and hands the listing out
+ * block by block as it writes it, each block given to `listing`, and what
+ * its joined() makes of them is given as the listing; the diagnostics come
+ * in a buffer of their own. `between`, called before each block is given,
+ * may end the run by throwing: the error comes out of this call, and the
+ * instance is not to be used again.
  * @template T
  * @param {any} cfgshow
  * @param {Uint8Array} held
@@ -126,15 +201,20 @@ export function listHeld(cfgshow, held, name) {
  * @param {() => void} [between]
  * @returns {{ listing: T, diagnostics: Uint8Array, status: number }}
  */
-export function listHeldInto(cfgshow, held, name, listing, between = () => {}) {
+export function listHeld(cfgshow, held, name, listing, between = () => {}) {
     cfgshow.takeListing = (/** @type {Uint8Array} */ block) => {
         between();
         listing.take(block);
     };
-    cfgshow.aboutToRead = between;
     const nameAt = copyIn(cfgshow, new TextEncoder().encode(`${name}\0`));
     const bytesAt = copyIn(cfgshow, held);
     const heldSize = held.length;
+    // The memory the run takes, had and given back, so that it is there
+    // when the run asks for it; had not, the run says so as the program would.
+    const runMemory = cfgshow._malloc(cfgshow._cfgshow_run_memory());
+    if (runMemory !== 0) {
+        cfgshow._free(runMemory);
+    }
     // Freed at once where ArrayBuffer.prototype.transfer is, so that the
     // file is not held twice while it is listed.
     /** @type {any} */ (held.buffer).transfer?.(0);
@@ -171,7 +251,7 @@ export function shownNames(cfgshow, names) {
 /** @param {unknown} name */
 function checkName(name) {
     if (typeof name !== 'string' || name.includes('\0')) {
-        throw new TypeError('cfgshow: the name must be a string without NUL characters');
+        throw failure(TypeError, 'the name must be a string without NUL characters');
     }
 }
 
@@ -185,10 +265,19 @@ function checkName(name) {
  * @returns {(this: unknown) => any}
  */
 const getter = (prototype, name) => /** @type {any} */ (Object.getOwnPropertyDescriptor(prototype, name)).get;
-const views = [Object.getPrototypeOf(Uint8Array.prototype), DataView.prototype].map((prototype) => ({
+const typedArray = Object.getPrototypeOf(Uint8Array.prototype);
+const typedKeys = typedArray.keys;
+// A typed array whose resizable buffer shrank under it reads as 0 bytes at
+// offset 0, as an empty one does, but its methods refuse it; a DataView's
+// getters refuse it themselves.
+const views = [
+    { prototype: typedArray, inBounds: (/** @type {unknown} */ view) => got(typedKeys, view) !== undefined },
+    { prototype: DataView.prototype, inBounds: () => true },
+].map(({ prototype, inBounds }) => ({
     buffer: getter(prototype, 'buffer'),
     offset: getter(prototype, 'byteOffset'),
     length: getter(prototype, 'byteLength'),
+    inBounds,
 }));
 const bufferLengths = [ArrayBuffer, globalThis.SharedArrayBuffer]
     .filter((type) => type !== undefined)
@@ -209,9 +298,24 @@ function got(get, value) {
 }
 
 /**
+ * Whether `buffer` is detached: no view of it can be made then, not even an
+ * empty one.
+ * @param {unknown} buffer
+ */
+function detached(buffer) {
+    try {
+        new Uint8Array(/** @type {ArrayBufferLike} */ (buffer), 0, 0);
+        return false;
+    } catch {
+        return true;
+    }
+}
+
+/**
  * The bytes of a BufferSource: an ArrayBuffer or SharedArrayBuffer, or a
  * typed array or a DataView over one, of any realm; the package's own
- * TypeError for anything else, and for a detached buffer.
+ * TypeError for anything else, for a detached buffer, and for a view that
+ * its resizable buffer no longer holds.
  * @param {unknown} source
  * @returns {Uint8Array}
  */
@@ -221,7 +325,15 @@ function bytesOf(source) {
     for (const view of views) {
         const buffer = got(view.buffer, source);
         if (buffer !== undefined) {
-            range = [buffer.value, view.offset.call(source), view.length.call(source)];
+            if (detached(buffer.value)) {
+                throw failure(TypeError, 'the bytes must not be in a detached ArrayBuffer');
+            }
+            const offset = got(view.offset, source);
+            const length = got(view.length, source);
+            if (offset === undefined || length === undefined || !view.inBounds(source)) {
+                throw failure(TypeError, 'the bytes must not be a view past the end of its resized ArrayBuffer');
+            }
+            range = [buffer.value, offset.value, length.value];
             break;
         }
     }
@@ -229,20 +341,18 @@ function bytesOf(source) {
         for (const length of bufferLengths) {
             const size = got(length, source);
             if (size !== undefined) {
+                if (detached(source)) {
+                    throw failure(TypeError, 'the bytes must not be in a detached ArrayBuffer');
+                }
                 range = [/** @type {ArrayBufferLike} */ (source), 0, size.value];
                 break;
             }
         }
     }
     if (range === undefined) {
-        throw new TypeError('cfgshow: the bytes must be an ArrayBuffer, a typed array or a DataView');
+        throw failure(TypeError, 'the bytes must be an ArrayBuffer, a typed array or a DataView');
     }
-    try {
-        return new Uint8Array(...range);
-    } catch {
-        // Only a detached buffer fails here.
-        throw new TypeError('cfgshow: the bytes must not be in a detached ArrayBuffer');
-    }
+    return new Uint8Array(...range);
 }
 
 /**
@@ -259,7 +369,9 @@ export function listFile(source, name) {
         const bytes = bytesOf(source);
         checkName(name);
         const held = bytes.slice(0, inputLimit);
-        return freshCfgshow().then((cfgshow) => listHeld(cfgshow, held, /** @type {string} */ (name)));
+        return freshCfgshow().then((cfgshow) =>
+            listHeld(cfgshow, held, /** @type {string} */ (name), listingGatherer()),
+        );
     } catch (error) {
         return Promise.reject(error);
     }

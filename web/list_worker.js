@@ -16,44 +16,26 @@
 // lister could not be loaded; 'lister', it failed on the file; 'answer', the
 // answer could not be sent.
 
-import { freshCfgshow, listHeldInto, shownNames } from './list_file.js';
+import { freshCfgshow, listHeld, partGatherer, shownNames } from './list_file.js';
 import { indexer } from './listing_index.js';
 
 // Gathers a listing into a Blob, which the page keeps, shows and downloads,
-// a part of 16 MiB at a time, and indexes each part as it comes: a part is
-// let go once in the Blob, so that the listing is held once, as the Blob,
-// and no task of the page copies it.
+// a part of 16 MiB at a time (partGatherer), and indexes each part as it
+// comes: a part is filled again once in the Blob, so that the listing is
+// held once, as the Blob, and no task of the page copies it.
 function blobGatherer() {
-    const partSize = 2 ** 24;
     const index = indexer();
     /** @type {Blob[]} */
     const parts = [];
-    let part = new Uint8Array(partSize);
-    let used = 0;
-    function flush() {
-        const filled = part.subarray(0, used);
-        index.scan(filled);
-        parts.push(new Blob([filled]));
-        used = 0;
-    }
+    const gatherer = partGatherer((part) => {
+        index.scan(part);
+        parts.push(new Blob([part]));
+        return false;
+    });
     return {
-        /** @param {Uint8Array} block */
-        take(block) {
-            for (let at = 0; at < block.length;) {
-                const count = Math.min(block.length - at, partSize - used);
-                part.set(block.subarray(at, at + count), used);
-                used += count;
-                at += count;
-                if (used === partSize) {
-                    flush();
-                }
-            }
-        },
+        take: gatherer.take,
         joined() {
-            if (used > 0) {
-                flush();
-            }
-            part = new Uint8Array(0);
+            gatherer.end();
             index.end();
             const listing = new Blob(parts, { type: 'application/octet-stream' });
             return { listing, index: listing.size > 0 ? index.whole() : undefined };
@@ -71,8 +53,8 @@ class Ending extends Error {}
 // Chromium lets a worker that is busy in one long call, as a run is, go on
 // for 2 s after terminate(), holding its memory, but fails at once a
 // synchronous request that the worker waits on, and ends the worker once it
-// is back in its event loop. So as it reads the file and writes the listing,
-// the worker reads a small blob of its own, at most every 50 ms, and a
+// is back in its event loop. So as it writes the listing, the worker reads
+// a small blob of its own, at most every 50 ms, and a
 // reading that fails ends the run. Where the first reading fails, the engine
 // does not let the worker read its blobs (WebKit, from disk), and it ends a
 // busy worker at once without this.
@@ -123,7 +105,7 @@ async function answerTo({ names, bytes, name }) {
             return { answer: { shownNames: shownNames(cfgshow, names) }, buffers: [] };
         }
         const held = new Uint8Array(/** @type {ArrayBuffer} */ (bytes));
-        const { listing, diagnostics, status } = listHeldInto(cfgshow, held, name ?? '', blobGatherer(), endable());
+        const { listing, diagnostics, status } = listHeld(cfgshow, held, name ?? '', blobGatherer(), endable());
         const buffers = [diagnostics.buffer];
         if (listing.index !== undefined) {
             buffers.push(listing.index.blockStarts.buffer);

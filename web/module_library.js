@@ -4,14 +4,10 @@
 
 mergeInto(LibraryManager.library, {
     // Hands a block of the listing to the caller's takeListing, set on the
-    // module before a run (list_file.js), which copies it at once. Addresses
-    // beyond 2 GiB come as negative numbers.
+    // module before a run (list_file.js), which copies it at once and may end
+    // the run there by throwing. Addresses beyond 2 GiB come as negative
+    // numbers.
     cfgshow_hand_out_listing: function (data, size) {
         Module['takeListing'](HEAPU8.subarray(data >>> 0, (data >>> 0) + (size >>> 0)));
-    },
-    // Before each read of the file's bytes: the caller's aboutToRead, set as
-    // takeListing is, may end the run there by throwing.
-    cfgshow_about_to_read: function () {
-        Module['aboutToRead']();
     },
 });

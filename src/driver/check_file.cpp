@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <span>
 
 namespace cfgshow {
 
@@ -67,6 +68,15 @@ FileResult open_and_list(const OpenInput& open, const char* name, TextWriter& ou
     }
     if (file->can_seek()) {
         return check_and_list(*file, name, out, read_buffer);
+    }
+    // Input that cannot seek but is in memory already, as the web page's
+    // file is, is listed where it lies, within the same limit.
+    if (const std::optional<std::span<const std::uint8_t>> held = file->in_memory()) {
+        if (held->size() > unseekable_input_limit) {
+            return {.outcome = Outcome::unseekable_too_long, .cut = {}};
+        }
+        MemorySource memory(*held);
+        return check_and_list(memory, name, out, read_buffer);
     }
     // The tables of a file are reached by seeking, so input that cannot seek
     // is taken into memory first; its size is then the number of bytes read.

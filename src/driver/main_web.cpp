@@ -1,43 +1,43 @@
 // The entry point in WebAssembly, for the web page and the npm package: they
 // hand over a file's bytes and name, and the file is run through the
 // program's own loop as if it had been named on the command line. Its bytes
-// are held in memory, so it is listed as input that cannot seek is, within
-// the same limit and with the same diagnostic past it. The listing is handed
-// out block by block as it is written, never held whole: the module's memory
-// never shrinks, and a listing of hundreds of megabytes held in it would
-// double what a run costs. The page also shows names through it, as the
-// program shows them.
+// are held in memory, so it is taken as input that cannot seek is, within
+// the same limit and with the same diagnostic past it, and listed where the
+// caller put them, with no copy. The listing is handed out block by block as
+// it is written, never held whole: the module's memory never shrinks, and a
+// listing of hundreds of megabytes held in it would double what a run costs.
+// The page also shows names through it, as the program shows them.
 
 #include "driver/banner.h"
 #include "driver/input_file.h"
 #include "driver/run.h"
+#include "format/byte_stream.h"
 #include "output/escapes.h"
 #include "output/string_sink.h"
 #include "output/text_writer.h"
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 
 // Given by the page or the package (module_library.js): hands a block of
-// the listing to the caller, which copies it at once.
+// the listing to the caller, which copies it at once, and may end a run it
+// no longer wants here, by throwing.
 extern "C" void cfgshow_hand_out_listing(const char* data, std::size_t size);
-// Also given there, and called before each read of the file's bytes: as
-// where a block is handed out, the caller may end a run it no longer wants
-// here, by throwing, and a run that writes little still comes here often.
-extern "C" void cfgshow_about_to_read();
 
 namespace cfgshow {
 
 namespace {
 
-// Bytes in memory, read front to back.
+// The listing is handed out in blocks of 1 MiB, a few hundred for the
+// largest listing.
+constexpr std::size_t listing_block = std::size_t{1} << 20U;
+
+// Bytes in memory, which the driver lists where they lie.
 class HeldBytes final : public InputFile {
 public:
     explicit HeldBytes(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
@@ -45,15 +45,10 @@ public:
     [[nodiscard]] bool can_seek() const override { return false; }
     std::size_t read_at(std::uint64_t /*offset*/, std::span<std::uint8_t> /*into*/) override { return 0; }
     std::optional<std::uint64_t> size() override { return std::nullopt; }
+    [[nodiscard]] std::optional<std::span<const std::uint8_t>> in_memory() const override { return bytes_; }
 
-    std::size_t read_next(std::span<std::uint8_t> into) override
-    {
-        cfgshow_about_to_read();
-        const std::size_t count = std::min(into.size(), bytes_.size());
-        std::memcpy(into.data(), bytes_.data(), count);
-        bytes_ = bytes_.subspan(count);
-        return count;
-    }
+    // Never called: the driver takes the bytes through in_memory().
+    std::size_t read_next(std::span<std::uint8_t> /*into*/) override { return 0; }
 
 private:
     std::span<const std::uint8_t> bytes_;
@@ -77,8 +72,7 @@ class FileRun {
 public:
     FileRun(std::span<const std::uint8_t> bytes, const char* name)
     {
-        // Blocks of 1 MiB, a few hundred for the largest listing.
-        TextWriter out(listing_, std::size_t{1} << 20U);
+        TextWriter out(listing_, listing_block);
         TextWriter err(error_);
         const OpenInput open = [bytes](const char* /*name*/) -> std::unique_ptr<InputFile> {
             return std::make_unique<HeldBytes>(bytes);
@@ -127,6 +121,15 @@ extern "C" {
 // The most bytes of a file worth handing over: one past the limit tells that
 // the file is beyond it.
 std::size_t cfgshow_input_size_limit() { return cfgshow::unseekable_input_limit + 1; }
+
+// The memory a run takes besides the file's bytes: the listing's block, the
+// buffer that files are read through, and a little for the rest, which the
+// caller has and gives back just before the run, so that the memory is
+// grown for it then, not during the run.
+std::size_t cfgshow_run_memory()
+{
+    return cfgshow::listing_block + cfgshow::ByteStream::default_capacity + (std::size_t{1} << 16U);
+}
 
 // Lists the `size` bytes at `bytes` as the program lists a file named `name`
 // (UTF-8), handing the listing out as it goes. The caller reads the outcome

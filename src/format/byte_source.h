@@ -32,6 +32,11 @@ public:
 
     // The size of the data in bytes, or nothing when it cannot be told.
     virtual std::optional<std::uint64_t> size() = 0;
+
+    // All the bytes, where they are all in memory already and stay there for
+    // as long as the source lives, so that they are read where they lie
+    // rather than copied; nothing otherwise.
+    [[nodiscard]] virtual std::optional<std::span<const std::uint8_t>> in_memory() const { return std::nullopt; }
 };
 
 class MemorySource final : public ByteSource {
@@ -40,6 +45,7 @@ public:
 
     std::size_t read_at(std::uint64_t offset, std::span<std::uint8_t> into) override;
     std::optional<std::uint64_t> size() override { return bytes_.size(); }
+    [[nodiscard]] std::optional<std::span<const std::uint8_t>> in_memory() const override { return bytes_; }
 
 private:
     std::span<const std::uint8_t> bytes_;

@@ -12,16 +12,43 @@ ByteStream::ByteStream(ByteSource& source, std::uint64_t size, std::size_t capac
       size_(size),
       capacity_(std::max(capacity, largest_take)),
       owned_(uninitialized_buffer<std::uint8_t>(capacity_)),
-      buffer_(owned_.get())
+      buffer_(owned_.get()),
+      window_(buffer_)
 {
+    hold_if_in_memory();
 }
 
 ByteStream::ByteStream(ByteSource& source, std::uint64_t size, std::span<std::uint8_t> buffer)
     : source_(source),
       size_(size),
       capacity_(buffer.size()),
-      buffer_(buffer.size() < largest_take ? nullptr : buffer.data())
+      buffer_(buffer.size() < largest_take ? nullptr : buffer.data()),
+      window_(buffer_)
 {
+    hold_if_in_memory();
+}
+
+void ByteStream::hold_if_in_memory()
+{
+    const std::optional<std::span<const std::uint8_t>> bytes = source_.in_memory();
+    if (bytes && bytes->data() != nullptr && bytes->size() == size_) {
+        held_ = bytes->data();
+        hold_from(0);
+    }
+}
+
+void ByteStream::hold_from(std::uint64_t offset)
+{
+    window_ = held_;
+    if (offset <= size_) {
+        window_offset_ = 0;
+        next_ = static_cast<std::size_t>(offset);
+        filled_ = static_cast<std::size_t>(size_);
+    } else {
+        window_offset_ = offset;
+        next_ = 0;
+        filled_ = 0;
+    }
 }
 
 void ByteStream::seek(std::uint64_t offset)
@@ -31,6 +58,10 @@ void ByteStream::seek(std::uint64_t offset)
         next_ = static_cast<std::size_t>(offset - window_offset_);
         return;
     }
+    if (held_ != nullptr) {
+        hold_from(offset);
+        return;
+    }
     window_offset_ = offset;
     next_ = 0;
     filled_ = 0;
@@ -38,6 +69,9 @@ void ByteStream::seek(std::uint64_t offset)
 
 bool ByteStream::fill(std::size_t wanted)
 {
+    if (held_ != nullptr) {
+        return filled_ - next_ >= wanted;
+    }
     const std::size_t kept = filled_ - next_;
     std::memmove(buffer_, buffer_ + next_, kept);
     window_offset_ += next_;

@@ -3,7 +3,9 @@
 // Sequential, buffered reading of the tables of a compiled file. A table is
 // read by seeking to its offset and taking its records front to back; every
 // take is checked against the end of the data, so a table that runs past the
-// end of the file yields no bytes from beyond it.
+// end of the file yields no bytes from beyond it. Data that is all in memory
+// already is read where it lies, as one window of its whole size that is
+// never filled.
 
 #include "format/byte_source.h"
 #include "format/bytes.h"
@@ -31,9 +33,10 @@ public:
     // stream, so that one buffer serves every file of a run. One of fewer
     // than largest_take bytes, as where its memory could not be had, is none:
     // the stream says so by has_buffer(), and must not then be read from.
+    // Data in memory needs no buffer.
     ByteStream(ByteSource& source, std::uint64_t size, std::span<std::uint8_t> buffer);
 
-    [[nodiscard]] bool has_buffer() const { return buffer_ != nullptr; }
+    [[nodiscard]] bool has_buffer() const { return held_ != nullptr || buffer_ != nullptr; }
 
     // Moves to an absolute offset; an offset at or past the end leaves
     // nothing to take.
@@ -51,7 +54,7 @@ public:
         if (filled_ - next_ < Size && !fill(Size)) {
             return std::nullopt;
         }
-        const std::uint8_t* start = buffer_ + next_;
+        const std::uint8_t* start = window_ + next_;
         next_ += Size;
         return ByteArray<Size>(start, Size);
     }
@@ -67,7 +70,7 @@ public:
             return {};
         }
         const std::size_t run_size = std::min(most, (filled_ - next_) / Size) * Size;
-        const std::uint8_t* start = buffer_ + next_;
+        const std::uint8_t* start = window_ + next_;
         next_ += run_size;
         return {start, run_size};
     }
@@ -81,7 +84,7 @@ public:
         if (filled_ - next_ < limit) {
             fill(limit);
         }
-        return {buffer_ + next_, std::min(limit, filled_ - next_)};
+        return {window_ + next_, std::min(limit, filled_ - next_)};
     }
 
     // Takes `size` of the bytes that peek() gave.
@@ -91,15 +94,21 @@ private:
     // Makes at least `wanted` bytes, or all that are left if fewer, available
     // from next_ on; true when `wanted` bytes are there.
     bool fill(std::size_t wanted);
+    // Reads the data where it lies when it is all in memory.
+    void hold_if_in_memory();
+    // Makes the whole of the data in memory the window, from `offset` on.
+    void hold_from(std::uint64_t offset);
 
     ByteSource& source_;
     std::uint64_t size_;
     std::size_t capacity_;
     Buffer<std::uint8_t> owned_; // empty where the caller has the buffer
     std::uint8_t* buffer_;
-    std::uint64_t window_offset_ = 0; // file offset of buffer_[0]
-    std::size_t next_ = 0;            // index of the next byte to take
-    std::size_t filled_ = 0;          // bytes of buffer_ that hold data
+    const std::uint8_t* held_ = nullptr; // the data, where it is all in memory
+    const std::uint8_t* window_;         // buffer_, or held_
+    std::uint64_t window_offset_ = 0;    // file offset of window_[0]
+    std::size_t next_ = 0;               // index of the next byte to take
+    std::size_t filled_ = 0;             // bytes of window_ that hold data
 };
 
 } // namespace cfgshow

@@ -342,13 +342,19 @@ TEST(Memory, ThatCannotBeHadFailsTheFileByValue)
 #else
     // More than any system can give at once.
     const std::size_t too_much = std::numeric_limits<std::size_t>::max() - (std::size_t{1} << 16U);
-    const std::vector<std::uint8_t> bytes = valid_bytes();
-    MemorySource source(bytes);
+    // A file read through a buffer; bytes in memory already are read where
+    // they lie and need none.
+    const FakeFileSetup file_setup{.bytes = valid_bytes()};
+    std::vector<std::string> file_misuses;
+    FakeFile file(file_setup, file_misuses);
     StringSink sink;
     TextWriter out(sink);
-    EXPECT_EQ(check_and_list(source, "FILE.SYS", out, too_much).outcome, Outcome::out_of_memory);
+    EXPECT_EQ(check_and_list(file, "FILE.SYS", out, too_much).outcome, Outcome::out_of_memory);
     out.flush();
     EXPECT_EQ(sink.text(), "");
+    const std::vector<std::uint8_t> bytes = valid_bytes();
+    MemorySource held(bytes);
+    EXPECT_EQ(check_and_list(held, "FILE.SYS", out, too_much).outcome, Outcome::listed);
 
     // Input past the first block, for which the block of the limit is had.
     const FakeFileSetup setup{.bytes = std::vector<std::uint8_t>(70'000, 'x'), .can_seek = false};

@@ -1,5 +1,6 @@
-// The scans of byte_scan.h, each way they are built on this machine (on
-// x86-64 both the SSE2 and the portable code), against a byte-at-a-time
+// The scans of byte_scan.h, each way they are built on this machine (where
+// there are vector scans, SSE2 or WebAssembly's SIMD, both they and the
+// portable code), against a byte-at-a-time
 // reference. Every range is a vector of its own size, so that a read outside
 // it is an error under AddressSanitizer.
 
@@ -28,8 +29,9 @@ const std::vector<Scans>& every_way()
     static const std::vector<Scans> ways{
         {"portable", byte_scan::portable::first_nul, byte_scan::portable::copy_to_newline_or_nul,
          byte_scan::portable::to_slashes},
-#ifdef CFGSHOW_SSE2_SCANS
-        {"sse2", byte_scan::sse2::first_nul, byte_scan::sse2::copy_to_newline_or_nul, byte_scan::sse2::to_slashes},
+#ifdef CFGSHOW_VECTOR_SCANS
+        {byte_scan::vector::instructions, byte_scan::vector::first_nul, byte_scan::vector::copy_to_newline_or_nul,
+         byte_scan::vector::to_slashes},
 #endif
     };
     return ways;

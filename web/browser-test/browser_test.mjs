@@ -302,17 +302,16 @@ browserCase('stops a run and lists the next choice', async ({ t, page, work }) =
     await choose(page, [files.dense, files.example]);
     await page.waitFor('#stop:not([hidden])');
     // Stop is clicked once the status names the file, after which it stays
-    // where it is until the file is listed, which takes seconds.
+    // where it is until the file is listed, which takes most of a second in
+    // the fastest engine: the worker is busy reading or listing it then.
     await waitUntil(
         () => page.evaluate(() => document.getElementById('status')?.textContent ?? ''),
         (status) => /\(1 of 2\)…$/.test(status),
         { every: 20 },
     );
-    // Listing it takes seconds more: a second in, the worker is busy. The
-    // worker's end is timed from when the page took the click, by the clock
-    // that the page and the test share, as a driver's click may take a
-    // while to return.
-    await pause(1000);
+    // The worker's end is timed from when the page took the click, by the
+    // clock that the page and the test share, as a driver's click may take
+    // a while to return.
     await page.evaluate(() =>
         document.addEventListener(
             'click',
@@ -357,6 +356,7 @@ browserCase.measured(
         const doomed = join(work, 'doomed.sys');
         writeFileSync(doomed, example);
         const watched = browser.watchMemory();
+        const chosenAt = Date.now();
         await choose(page, [files.dense, doomed, files.beyond]);
         rmSync(doomed);
         // The status names the first file while it is listed (the page may say
@@ -375,6 +375,14 @@ browserCase.measured(
                 }),
         );
         assert.ok(answered < 200, `the page took ${answered} ms to answer while listing`);
+        // A figure, not a check: how long the dense file takes from its choice
+        // to its outcome shown, when the status moves on to the next file.
+        await waitUntil(
+            () => page.evaluate(() => document.getElementById('status')?.textContent ?? ''),
+            (status) => !/\(1 of 3\)…$/.test(status),
+            { every: 5 },
+        );
+        t.diagnostic(`the dense 64 MiB file listed and shown ${Date.now() - chosenAt} ms after its choice`);
         await page.waitFor('body[data-state="done"]');
         const peakMib = watched.stop();
         const shown = await page.evaluate(shownFiles);

@@ -1,6 +1,9 @@
 /** What `cfgshow NAME` writes for one file, and how it ends. */
 export interface Listed {
-    /** The bytes the program writes on standard output: the listing. */
+    /**
+     * The bytes the program writes on standard output: the listing; where the
+     * engine has resizable ArrayBuffers, a view of one of its own.
+     */
     listing: Uint8Array;
     /** The bytes it writes on standard error after its banner: one line for each failure. */
     diagnostics: Uint8Array;
@@ -22,9 +25,11 @@ export type Bytes = ArrayBuffer | SharedArrayBuffer | ArrayBufferView;
  * are held in memory, as the program holds input that cannot seek: beyond
  * 64 MiB, the file gets the program's diagnostic instead of a listing.
  * They are copied before the call returns, so the caller may change them at
- * once. Anything else as the bytes (a revoked Proxy included) or bytes in a
- * detached buffer, and a name that is not a string or holds a NUL character,
- * reject the promise with the package's own TypeError, whose message starts
- * with `cfgshow: `.
+ * once. Anything else as the bytes (a revoked Proxy included), bytes in a
+ * detached buffer or a view that its shrunk resizable buffer no longer holds,
+ * and a name that is not a string or holds a NUL character, reject the
+ * promise with the package's own TypeError, whose message starts with
+ * `cfgshow: `. An engine without WebAssembly's SIMD rejects it with an Error
+ * that says so.
  */
 export function listFile(bytes: Bytes, name: string): Promise<Listed>;

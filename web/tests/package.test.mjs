@@ -1,20 +1,24 @@
 // The npm package, installed from its tarball, lists files as the program
 // does: the same listing, the same diagnostics after the banner, the same
 // exit status. CFGSHOW_PROGRAM holds the program's command, one item a line;
-// CFGSHOW_SOURCE_DIR the project's sources.
+// CFGSHOW_SOURCE_DIR the project's sources; CFGSHOW_INPUT_LIMIT the build's
+// module of the most bytes of a file the lister takes (input_limit.js).
 
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { join, resolve } from 'node:path';
 import { after, test } from 'node:test';
+import { pathToFileURL } from 'node:url';
 import vm from 'node:vm';
 
 import { listFile } from 'cfgshow';
 
 const [command, ...commandArguments] = (process.env.CFGSHOW_PROGRAM ?? '').split('\n');
 const sourceDir = process.env.CFGSHOW_SOURCE_DIR ?? '';
+// One past the limit, which tells that a file is beyond it.
+const { inputLimit } = await import(pathToFileURL(resolve(process.env.CFGSHOW_INPUT_LIMIT ?? '')).href);
 const scratch = mkdtempSync(join(tmpdir(), 'cfgshow-package-'));
 after(() => rmSync(scratch, { recursive: true, force: true }));
 
@@ -77,7 +81,7 @@ test('files listed at the same time do not mix', async () => {
 test('input is held in memory within the limit of the program for a pipe', async () => {
     // The example's header on bytes that fill the limit, which the program
     // lists as it lists a file of them, and one byte more, which it refuses.
-    const limit = 64 << 20;
+    const limit = inputLimit - 1;
     const filling = new Uint8Array(limit);
     filling.set(example);
     await assertListedAsByTheProgram(filling, 'limit.sys');
@@ -88,8 +92,31 @@ test('input is held in memory within the limit of the program for a pipe', async
     assert.equal(listed.listing.length, 0);
     assert.equal(
         Buffer.from(listed.diagnostics).toString(),
-        'cfgshow: BEYOND.SYS cannot seek and is longer than 64 MiB.\n',
+        `cfgshow: BEYOND.SYS cannot seek and is longer than ${limit / 2 ** 20} MiB.\n`,
     );
+});
+
+test('an engine without WebAssembly SIMD gets an error that says so', () => {
+    // Such an engine refuses the module and finds the smallest module of
+    // SIMD invalid; another error of the module is passed on as it is.
+    const run = (/** @type {string} */ validates) =>
+        spawnSync(
+            process.execPath,
+            [
+                '--input-type=module',
+                '-e',
+                `WebAssembly.compile = () => Promise.reject(new WebAssembly.CompileError('refused'));
+                WebAssembly.validate = () => ${validates};
+                const { listFile } = await import('cfgshow');
+                await listFile(new Uint8Array(8), 'a.sys').catch((error) => console.log(error.message));`,
+            ],
+            { encoding: 'utf8' },
+        );
+    assert.equal(
+        run('false').stdout,
+        "cfgshow: this engine does not run WebAssembly's SIMD (128-bit vectors), which the lister needs\n",
+    );
+    assert.equal(run('true').stdout, 'refused\n');
 });
 
 test('the bytes are taken at the call: changing them after it changes nothing', async () => {
@@ -142,6 +169,14 @@ test("what is not bytes and a name is refused with the package's own TypeError",
     structuredClone(detachedBuffer, { transfer: [detachedBuffer] });
     const revoked = Proxy.revocable(new Uint8Array(example), {});
     revoked.revoke();
+    // Views of the example's bytes at the end of a resizable buffer, which
+    // then shrinks to leave them out.
+    const shrunk = new ArrayBuffer(2 * example.length, { maxByteLength: 2 * example.length });
+    const outOfBounds = [
+        new Uint8Array(shrunk, example.length, example.length),
+        new DataView(shrunk, example.length, example.length),
+    ];
+    shrunk.resize(example.length);
     const lookalike = { [Symbol.toStringTag]: 'ArrayBuffer', byteLength: 4, length: 4 };
     Object.setPrototypeOf(lookalike, Uint8Array.prototype);
     // Called as an untyped program would call it.
@@ -158,6 +193,8 @@ test("what is not bytes and a name is refused with the package's own TypeError",
         ["an object with a Uint8Array's prototype", () => untyped(lookalike, 'a.sys'), notBytes],
         ['a detached buffer under a view', () => untyped(detached, 'a.sys'), /detached/],
         ['a detached ArrayBuffer', () => untyped(detachedBuffer, 'a.sys'), /detached/],
+        ['a typed array past its shrunk buffer', () => untyped(outOfBounds[0], 'a.sys'), /past the end/],
+        ['a DataView past its shrunk buffer', () => untyped(outOfBounds[1], 'a.sys'), /past the end/],
         ['no name', () => untyped(example), /the name must be a string/],
         ['a name with NUL', () => untyped(example, 'a\0.sys'), /the name must be a string/],
         ['a name not a string', () => untyped(example, 7), /the name must be a string/],

@@ -48,7 +48,7 @@ test("the page carries the worker's script; the worker holds the lister alone", 
     for (const pageOnly of ['createListingView', 'ÇüéâäàåçêëèïîìÄÅ', 'savedName', 'codePageSelect']) {
         assert.ok(!lister.includes(pageOnly), `the worker's script holds ${pageOnly}`);
     }
-    assert.ok(lister.includes('blobGatherer') && lister.includes('listHeldInto'));
+    assert.ok(lister.includes('blobGatherer') && lister.includes('listHeld'));
 });
 
 test('the policy allows the inline script and style by their hashes, a blob worker and reading blobs', () => {
