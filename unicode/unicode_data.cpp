@@ -61,8 +61,9 @@ public:
     {
     }
 
-    // Each character whose general category is Cc, Cf, Zl or Zp. A range of
-    // characters is two lines, "<..., First>" and "<..., Last>".
+    // Each character whose general category is Cc, Cf, Zl or Zp, and each
+    // space separator (Zs) but U+0020, which would pass for a space. A range
+    // of characters is two lines, "<..., First>" and "<..., Last>".
     bool read_categories()
     {
         return read_lines("UnicodeData.txt", [&](std::string_view line, const std::string& where) {
@@ -84,7 +85,8 @@ public:
                 return true;
             }
             const std::string_view category = field(line, 2);
-            if (category == "Cc" || category == "Cf" || category == "Zl" || category == "Zp") {
+            if (category == "Cc" || category == "Cf" || category == "Zl" || category == "Zp" ||
+                (category == "Zs" && code_point != ' ')) {
                 mark(first, code_point);
             }
             return true;

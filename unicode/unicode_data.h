@@ -28,8 +28,8 @@ struct EscapedCharacters {
 inline constexpr std::array<const char*, 3> unicode_data_files{"UnicodeData.txt", "DerivedCoreProperties.txt",
                                                                "PropList.txt"};
 
-// The characters of the general categories Cc, Cf, Zl and Zp
-// (UnicodeData.txt), the Default_Ignorable_Code_Point ones
+// The characters of the general categories Cc, Cf, Zl and Zp and the space
+// separators (Zs) but U+0020 (UnicodeData.txt), the Default_Ignorable_Code_Point ones
 // (DerivedCoreProperties.txt) and the noncharacters (PropList.txt), read from
 // `folder`. On failure, returns false with what failed in `error`.
 bool read_escaped_characters(const std::filesystem::path& folder, EscapedCharacters& characters, std::string& error);

@@ -28,7 +28,7 @@ export default [
     },
     { files: ['list_worker.js'], languageOptions: { globals: globals.worker } },
     {
-        files: ['list_file.js', 'listing_index.js', 'npm/index.js'],
+        files: ['list_file.js', 'listing_index.js', 'lister_failures.js', 'npm/index.js'],
         languageOptions: { globals: globals['shared-node-browser'] },
     },
     { files: ['assemble.mjs', 'eslint.config.js', 'tests/**'], languageOptions: { globals: globals.node } },

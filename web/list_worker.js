@@ -12,10 +12,10 @@
 //                          there is a listing, its index (listing_index.js),
 //                          whose blockStarts is handed over too
 //
-// or { failure, message }, where `failure` says what failed: 'module', the
-// lister could not be loaded; 'lister', it failed on the file; 'answer', the
-// answer could not be sent.
+// or { failure, message }, where `failure` says what failed, one of
+// listerFailure (lister_failures.js).
 
+import { listerFailure } from './lister_failures.js';
 import { freshCfgshow, listHeld, partGatherer, shownNames } from './list_file.js';
 import { indexer } from './listing_index.js';
 
@@ -98,7 +98,7 @@ async function answerTo({ names, bytes, name }) {
     try {
         cfgshow = await freshCfgshow();
     } catch (error) {
-        return { answer: { failure: 'module', message: messageOf(error) }, buffers: [] };
+        return { answer: { failure: listerFailure.module, message: messageOf(error) }, buffers: [] };
     }
     try {
         if (names !== undefined) {
@@ -115,7 +115,7 @@ async function answerTo({ names, bytes, name }) {
         if (error instanceof Ending) {
             throw error;
         }
-        return { answer: { failure: 'lister', message: messageOf(error) }, buffers: [] };
+        return { answer: { failure: listerFailure.lister, message: messageOf(error) }, buffers: [] };
     }
 }
 
@@ -131,14 +131,14 @@ scope.onmessage = async ({ data }) => {
         if (error instanceof Ending) {
             return;
         }
-        reply = { answer: { failure: 'lister', message: messageOf(error) }, buffers: [] };
+        reply = { answer: { failure: listerFailure.lister, message: messageOf(error) }, buffers: [] };
     }
     const { answer, buffers } = reply;
     try {
         scope.postMessage(answer, buffers);
     } catch (error) {
         try {
-            scope.postMessage({ failure: 'answer', message: messageOf(error) });
+            scope.postMessage({ failure: listerFailure.answer, message: messageOf(error) });
         } catch (failure) {
             // An error reported so reaches the page as the worker's error
             // event, where a rejected promise would reach nobody.

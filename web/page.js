@@ -11,6 +11,7 @@ import listerScript from 'cfgshow-lister-script';
 
 import { codePages, shownText } from './code_pages.js';
 import { savedNames } from './download_name.js';
+import { failuresOfTheRun, listerFailure } from './lister_failures.js';
 import { createListingView } from './listing_view.js';
 
 /**
@@ -92,8 +93,30 @@ function letGo(buffers) {
 /** @type {ShownFile[]} */
 let shownFiles = [];
 
-/** @param {ShownFile} shown */
+// What a listing held goes at the engine's next collection of garbage
+// after its last reference, where a Blob of hundreds of MiB weighs next to
+// nothing in the heap that decides when that is: chromium and firefox-esr
+// kept a let-go listing for up to a minute. An allocation as large, dropped
+// at once and never written, so never resident, counts towards the next
+// collection as the listing did not, which then comes within seconds.
+const mostHastened = 2 ** 30;
+// The bytes of the listings let go of since the last run ended.
+let letGoOf = 0;
+/** @param {number} bytes */
+function hastenCollection(bytes) {
+    try {
+        new ArrayBuffer(Math.min(bytes, mostHastened));
+    } catch {
+        // Refused, it hastens nothing, and the listing goes in its time.
+    }
+}
+
+/**
+ * Lets go of all a shown file holds; gives the bytes let go.
+ * @param {ShownFile} shown
+ */
 function release(shown) {
+    const held = (shown.listing?.size ?? 0) + (shown.blockStarts?.byteLength ?? 0);
     shown.view.destroy();
     if (shown.url !== undefined) {
         URL.revokeObjectURL(shown.url);
@@ -102,11 +125,14 @@ function release(shown) {
     shown.listing = undefined;
     shown.blockStarts = undefined;
     shown.url = undefined;
+    return held;
 }
 
 // The worker of the run going on and the answer it owes. A run that ends or
-// is stopped ends its worker at once, and all the memory it took goes with
-// it; the next run gets a new one.
+// is stopped terminates its worker at once, and no answer of it is awaited
+// any more; the worker itself, and all the memory it took, goes once it is
+// back in its event loop, which a busy one reaches at its next reading of a
+// blob of its own (list_worker.js). The next run gets a new one.
 /** @type {Worker | undefined} */
 let worker;
 /** @type {((answer: any) => void) | undefined} */
@@ -125,23 +151,59 @@ function endWorker() {
 }
 
 // What a policy of the site said when it refused the worker: a policy
-// served with the page applies besides the page's own.
+// served with the page applies besides the page's own. A worker is governed
+// by the first of these directives that a policy has, which is what
+// forbade it, whatever directive the engine's report names.
+const workerDirectives = ['worker-src', 'child-src', 'script-src', 'default-src'];
+/** @param {string} policy */
+function directiveForWorkers(policy) {
+    const directives = policy
+        .split(';')
+        .map((part) => part.trim().replace(/\s+/g, ' '))
+        .filter((part) => part !== '');
+    const named = (/** @type {string} */ name) =>
+        directives.find((part) => part.toLowerCase() === name || part.toLowerCase().startsWith(`${name} `));
+    return workerDirectives.map(named).find((part) => part !== undefined);
+}
+
 /** @type {string | undefined} */
 let refusedBy;
+/** @type {(() => void) | undefined} */
+let refusalReported;
 document.addEventListener('securitypolicyviolation', (event) => {
-    if (['worker-src', 'child-src', 'script-src', 'default-src'].includes(event.effectiveDirective)) {
-        const directive = event.originalPolicy
-            .split(';')
-            .map((part) => part.trim())
-            .find((part) => part.startsWith(event.effectiveDirective));
-        refusedBy = directive ?? event.effectiveDirective;
+    if (refusedBy === undefined && workerDirectives.includes(event.effectiveDirective)) {
+        refusedBy = directiveForWorkers(event.originalPolicy) ?? event.effectiveDirective;
+        refusalReported?.();
     }
 });
 
-const workerRefused = () =>
-    refusedBy === undefined
-        ? 'the browser would not start the worker in which the page lists files'
-        : `the site that serves this page forbids the worker in which it lists files (its Content-Security-Policy says ${refusedBy})`;
+// An engine tells that a worker was refused, by an exception or an error
+// event, before the policy's report comes, if one does: the report is
+// awaited for a while, and none means the browser itself refused it.
+const refusalReportWait = 1000;
+/** @param {string} engineSays */
+async function answerRefused(engineSays) {
+    const owed = awaited;
+    if (refusedBy === undefined) {
+        await new Promise((reported) => {
+            const timer = setTimeout(reported, refusalReportWait);
+            refusalReported = () => {
+                clearTimeout(timer);
+                reported(undefined);
+            };
+        });
+        refusalReported = undefined;
+    }
+    if (awaited === owed) {
+        answer({
+            failure: listerFailure.worker,
+            message:
+                refusedBy === undefined
+                    ? engineSays
+                    : `the site that serves this page forbids the worker in which it lists files (its Content-Security-Policy says ${refusedBy})`,
+        });
+    }
+}
 
 /**
  * Asks the worker, started when there is none; every way this ends is an
@@ -157,7 +219,7 @@ function ask(message, transfer = []) {
             try {
                 worker = new Worker(workerUrl, { name: 'cfgshow lister' });
             } catch (error) {
-                answer({ failure: 'worker', message: refusedBy === undefined ? messageOf(error) : workerRefused() });
+                answerRefused(messageOf(error));
                 return;
             }
             worker.onmessage = ({ data }) => answer(data);
@@ -168,14 +230,9 @@ function ask(message, transfer = []) {
                 // worker that could not be started, with none. A policy's
                 // report of it may come just after.
                 if (event instanceof ErrorEvent && event.message) {
-                    answer({ failure: 'lister', message: event.message });
+                    answer({ failure: listerFailure.lister, message: event.message });
                 } else {
-                    const owed = awaited;
-                    setTimeout(() => {
-                        if (awaited === owed) {
-                            answer({ failure: 'worker', message: workerRefused() });
-                        }
-                    }, 0);
+                    answerRefused('the browser would not start the worker in which the page lists files');
                 }
             };
         }
@@ -183,7 +240,7 @@ function ask(message, transfer = []) {
             worker.postMessage(message, transfer);
         } catch (error) {
             endWorker();
-            answer({ failure: 'handover', message: messageOf(error) });
+            answer({ failure: listerFailure.handover, message: messageOf(error) });
         }
     });
 }
@@ -205,8 +262,10 @@ const failureTexts = {
         'or a file no longer there (moved or deleted after it was chosen).',
     /** @param {{ reason: string, message: string }} result */
     unreadable: ({ reason, message }) => {
+        // WebKit says so of a file that changed after it was chosen as of
+        // one that is gone.
         if (reason === 'NotFoundError') {
-            return 'Could not be read: the file is no longer there (moved or deleted after it was chosen).';
+            return 'Could not be read: the file is no longer there or has changed (moved, deleted or written to after it was chosen).';
         }
         // The page aborts no read: Firefox at times gives up reading a file
         // moved or deleted after it was chosen so.
@@ -219,19 +278,29 @@ const failureTexts = {
         return `Could not be read: ${message}`;
     },
     /** @param {{ message: string }} result */
-    handover: ({ message }) => `Could not be listed: its bytes could not be handed to the lister: ${message}`,
+    [listerFailure.handover]: ({ message }) =>
+        `Could not be listed: its bytes could not be handed to the lister: ${message}`,
     /** @param {{ message: string }} result */
-    lister: ({ message }) => `Could not be listed in this page: the lister failed on it: ${message}`,
+    [listerFailure.lister]: ({ message }) => `Could not be listed in this page: the lister failed on it: ${message}`,
     /** @param {{ message: string }} result */
-    answer: ({ message }) => `Could not be listed in this page: its listing could not be handed back: ${message}`,
+    [listerFailure.answer]: ({ message }) =>
+        `Could not be listed in this page: its listing could not be handed back: ${message}`,
 };
 
-/** The status of a run that nothing could be listed in, by what failed. */
+// A message of the engine's may end a sentence of its own, which the
+// page's then ends once.
+const withoutFullStop = (/** @type {string} */ text) => text.replace(/[.\s]+$/, '');
+
+/**
+ * The status of a run that nothing could be listed in, by what failed (one
+ * of failuresOfTheRun).
+ * @type {Record<string, (result: { message: string }) => string>}
+ */
 const runFailureTexts = {
-    /** @param {{ message: string }} result */
-    module: ({ message }) => `The lister could not be loaded in this page, so nothing is listed: ${message}`,
-    /** @param {{ message: string }} result */
-    worker: ({ message }) => `This page cannot list files here, so nothing is listed: ${message}.`,
+    [listerFailure.module]: ({ message }) =>
+        `The lister could not be loaded in this page, so nothing is listed: ${message}`,
+    [listerFailure.worker]: ({ message }) =>
+        `This page cannot list files here, so nothing is listed: ${withoutFullStop(message)}.`,
 };
 
 /**
@@ -266,7 +335,13 @@ function fileSection({ size }, shownName, saved, index, result) {
     }
     const outcome = element('p', `outcome${result.status === 0 ? '' : ' failed'}`, outcomeText(result));
     const listingSize = result.listing.size > 0 ? `; the listing has ${bytesText(result.listing.size)}` : '';
-    outcome.append(` The file has ${bytesText(size)}${listingSize}.`);
+    // The bytes listed are those read: a file that changed after it was
+    // chosen is stated as read, and its size then beside it.
+    const fileSize =
+        result.read === Math.min(size, inputLimit)
+            ? bytesText(size)
+            : `${bytesText(result.read)} as read (${number.format(size)} when chosen)`;
+    outcome.append(` The file has ${fileSize}${listingSize}.`);
     section.append(outcome);
     if (result.diagnostics.length > 0) {
         const diagnostics = element('pre', 'diagnostics', shownText(result.diagnostics, 'utf-8'));
@@ -326,6 +401,13 @@ function showStatus(...parts) {
 function finish(state, ...parts) {
     going = undefined;
     endWorker();
+    // In firefox-esr a listing let go of goes only at a later collection
+    // than the one hastened when it was let go: another follows the run.
+    const hastened = letGoOf;
+    letGoOf = 0;
+    if (hastened > 0) {
+        setTimeout(() => hastenCollection(hastened), 1000);
+    }
     showStatus(...parts);
     if (document.activeElement === stopButton) {
         filesInput.focus();
@@ -348,7 +430,8 @@ function stop() {
  * to the worker. A file of no bytes is read whole: a slice of nothing reads
  * as empty even where the file cannot be opened, such as a link to nothing.
  * A folder given as a file fails to read as a file gone does; its size, as
- * the system gives a folder's, tells it.
+ * the system gives a folder's, tells it. Gives the worker's answer, with
+ * `read`, the number of bytes read.
  * @param {Chosen} entry
  * @param {number} thisRun
  */
@@ -372,18 +455,18 @@ async function listEntry({ file, size, folder }, thisRun) {
         letGo([bytes]);
         return { stopped: true };
     }
-    return ask({ bytes, name: file.name }, [bytes]);
+    const read = bytes.byteLength;
+    return { ...(await ask({ bytes, name: file.name }, [bytes])), read };
 }
 
 /** @param {Chosen[]} entries */
 async function listAll(entries) {
     stop();
     const thisRun = run;
-    for (const shown of shownFiles) {
-        release(shown);
-    }
+    letGoOf += shownFiles.reduce((bytes, shown) => bytes + release(shown), 0);
     shownFiles = [];
     results.replaceChildren();
+    hastenCollection(letGoOf);
     document.body.dataset.state = 'listing';
     stopButton.hidden = false;
     going = { listed: 0, count: entries.length };
@@ -403,7 +486,7 @@ async function listAll(entries) {
         return;
     }
     if (named.failure !== undefined) {
-        finish('done', runFailureTexts[/** @type {'module' | 'worker'} */ (named.failure)](named));
+        finish('done', runFailureTexts[named.failure](named));
         return;
     }
     const savedName = savedNames();
@@ -418,7 +501,7 @@ async function listAll(entries) {
         if (thisRun !== run) {
             return;
         }
-        if (result.failure === 'module' || result.failure === 'worker') {
+        if (failuresOfTheRun.has(result.failure)) {
             finish('done', runFailureTexts[result.failure](result));
             return;
         }

@@ -4,6 +4,7 @@
 #include "format/uninitialized_buffer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <optional>
@@ -66,7 +67,10 @@ FileResult open_and_list(const OpenInput& open, const char* name, TextWriter& ou
     if (!file) {
         return {.outcome = Outcome::open_failed, .cut = {}};
     }
-    if (file->can_seek()) {
+    // A regular file whose size reads 0 may hold bytes all the same, as
+    // those of procfs, sysfs and some FUSE file systems do, and is read as
+    // input that cannot seek is; an empty one reads so as empty.
+    if (file->can_seek() && file->size() != std::optional<std::uint64_t>{0}) {
         return check_and_list(*file, name, out, read_buffer);
     }
     // Input that cannot seek but is in memory already, as the web page's

@@ -1,6 +1,5 @@
 #include "driver/diagnostics.h"
 
-#include "driver/banner.h"
 #include "driver/input_file.h"
 #include "driver/outcome.h"
 #include "format/records.h"

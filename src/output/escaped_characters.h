@@ -5,9 +5,9 @@
 //
 // The characters that a file's name shows escaped: the controls (Cc), the
 // format characters (Cf), the line and paragraph separators (Zl, Zp), the
-// characters that are shown as nothing where they are not known
-// (Default_Ignorable_Code_Point) and the noncharacters, as ranges in order,
-// neither overlapping nor adjacent.
+// space separators but U+0020 (Zs), the characters that are shown as
+// nothing where they are not known (Default_Ignorable_Code_Point) and the
+// noncharacters, as ranges in order, neither overlapping nor adjacent.
 
 #include <array>
 #include <cstdint>
@@ -23,9 +23,9 @@ struct CodePointRange {
 inline constexpr std::string_view escaped_characters_unicode_version = "15.0.0";
 
 // clang-format off
-inline constexpr std::array<CodePointRange, 44> escaped_characters{{
+inline constexpr std::array<CodePointRange, 46> escaped_characters{{
     {0x0000, 0x001F},
-    {0x007F, 0x009F},
+    {0x007F, 0x00A0},
     {0x00AD, 0x00AD},
     {0x034F, 0x034F},
     {0x0600, 0x0605},
@@ -35,11 +35,13 @@ inline constexpr std::array<CodePointRange, 44> escaped_characters{{
     {0x0890, 0x0891},
     {0x08E2, 0x08E2},
     {0x115F, 0x1160},
+    {0x1680, 0x1680},
     {0x17B4, 0x17B5},
     {0x180B, 0x180F},
-    {0x200B, 0x200F},
-    {0x2028, 0x202E},
-    {0x2060, 0x206F},
+    {0x2000, 0x200F},
+    {0x2028, 0x202F},
+    {0x205F, 0x206F},
+    {0x3000, 0x3000},
     {0x3164, 0x3164},
     {0xFDD0, 0xFDEF},
     {0xFE00, 0xFE0F},

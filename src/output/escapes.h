@@ -32,8 +32,9 @@ void put_escape(TextWriter& out, unsigned char byte);
 // DEL, every byte that is not part of valid UTF-8, and the UTF-8 of each
 // character of escaped_characters.h (the controls, the format characters,
 // the bidirectional controls among them, the line and paragraph separators,
-// the default-ignorable characters and the noncharacters); every other byte,
-// letters, marks and symbols of every script and spaces included, as it is.
+// the spaces but U+0020, the default-ignorable characters and the
+// noncharacters); every other byte, letters, marks and symbols of every
+// script included, as it is.
 void put_shown_name(TextWriter& out, std::string_view name);
 
 } // namespace cfgshow

@@ -10,7 +10,7 @@ namespace cfgshow {
 
 namespace {
 
-// The UTF-8 of the characters escaped: a lead of one or two bytes, then a
+// The UTF-8 of the characters a terminal is shown escaped: a lead of one or two bytes, then a
 // last byte in a range.
 struct EscapedCharacter {
     std::string_view lead;
@@ -18,7 +18,7 @@ struct EscapedCharacter {
     unsigned char high;
 };
 
-constexpr std::array<EscapedCharacter, 5> escaped_characters{{
+constexpr std::array<EscapedCharacter, 5> terminal_escaped_characters{{
     {"\xC2", 0x80U, 0x9FU},     // the C1 controls, U+0080 to U+009F
     {"\xD8", 0x9CU, 0x9CU},     // U+061C
     {"\xE2\x80", 0x8EU, 0x8FU}, // U+200E and U+200F
@@ -31,7 +31,7 @@ enum class Match : std::uint8_t { none, start, whole };
 // Whether `bytes` are the start of an escaped character, or all of one.
 Match match_escaped(std::string_view bytes)
 {
-    for (const EscapedCharacter& character : escaped_characters) {
+    for (const EscapedCharacter& character : terminal_escaped_characters) {
         if (bytes.size() <= character.lead.size() && character.lead.starts_with(bytes)) {
             return Match::start;
         }

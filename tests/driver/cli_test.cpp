@@ -237,6 +237,33 @@ TEST_F(Cli, FailedReadIsNamedWithTheSystemsReasonAndTheRunGoesOn)
 #endif
 }
 
+TEST_F(Cli, FileWhoseSizeReadsZeroIsListedAsItsCopyIs)
+{
+#ifndef __linux__
+    GTEST_SKIP() << "only Linux has /proc/self/environ, a file that holds bytes but whose size reads 0";
+#else
+    // The program's environment, its strings each ended by a NUL, is what
+    // /proc/self/environ holds: a compiled file that ends in a NUL, cut at
+    // each of its NULs, gives one whose bytes are the file's.
+    const std::vector<std::uint8_t> bytes = fixture::example_file().build().bytes;
+    ASSERT_EQ(bytes.back(), 0U);
+    std::vector<std::string> environment{""};
+    for (auto byte = bytes.begin(); byte + 1 != bytes.end(); ++byte) {
+        if (*byte == 0) {
+            environment.emplace_back();
+        } else {
+            environment.back() += static_cast<char>(*byte);
+        }
+    }
+    write_file(dir / "copy.sys", bytes);
+    const ProgramRun from_proc = run_program({"/proc/self/environ"}, dir, {.environment = environment});
+    const ProgramRun from_copy = run_program({"copy.sys"}, dir, {.environment = environment});
+    EXPECT_EQ(from_proc.exit_status, 0) << from_proc.err;
+    EXPECT_EQ(after_banner(from_proc.err, newline), "");
+    EXPECT_EQ(without(from_proc.out, "/PROC/SELF/ENVIRON"), without(from_copy.out, "COPY.SYS"));
+#endif
+}
+
 TEST_F(Cli, FileOfTwoGibibytesOrMoreIsNotTakenForATruncatedOne)
 {
     // A sparse file of 3 GiB, more than file_size can count, which a 32-bit

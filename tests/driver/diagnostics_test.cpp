@@ -1,6 +1,7 @@
 // The diagnostic of each outcome a file can have, and the files of the tests
 // that list a file of each outcome.
 
+#include "driver/banner.h"
 #include "driver/check_file.h"
 #include "driver/diagnostics.h"
 #include "driver/outcome.h"
@@ -15,6 +16,8 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace cfgshow::test {
 namespace {
@@ -60,6 +63,30 @@ TEST(Diagnostics, NameIsWrittenAsItIsEvenWhereItLooksLikeAField)
               "cfgshow: {TABLE}{NAME has been truncated.\n");
     EXPECT_EQ(report_of({.outcome = Outcome::tables_cut, .cut = cut_of({Table::aka})}, "{}"),
               "cfgshow: {}: the Aka table runs past the end of the file.\n");
+}
+
+TEST(Banner, WhatFollowsItStartsAfterTheFirstEmptyLineAndTextWithoutOneHasNoBanner)
+{
+    struct Case {
+        std::string_view err;
+        std::string_view newline;
+        std::size_t after;
+    };
+    const std::size_t none = std::string_view::npos;
+    const std::vector<Case> cases{
+        {"", "\n", none},
+        {"one line\n", "\n", none},
+        {"two\nlines\n", "\n", none},
+        {"banner\n\nrest\n", "\n", 8},
+        {"banner\n\n", "\n", 8},
+        {"banner\n\nrest\n\nmore\n", "\n", 8},
+        {"banner\r\n\r\nrest", "\r\n", 10},
+        {"no empty line\r\nin Windows' ends\r\n", "\r\n", none},
+        {"an LF alone\n\nis no empty line there\r\n", "\r\n", none},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(after_banner_at(c.err, c.newline), c.after) << c.err;
+    }
 }
 
 TEST(OutcomeFiles, EachHasItsOutcomeAndEveryOutcomeOfTheBytesHasOne)

@@ -238,7 +238,9 @@ TEST(DocumentedEscapes, NamesShowEscapedEachCharacterTheDocumentsName)
     const std::string readme = document("README.md");
     for (const std::string& shown :
          {"is shown as `" + shown_name("kestal\xE2\x80\x8B.sys") + '`',
-          "(`" + shown_name("\xCE\xA9\xD0\xBC\xD0\xB8\xD1\x80\xE4\xB8\xAD\xC3\xA9.sys") + "`)"}) {
+          "(`" + shown_name("\xCE\xA9\xD0\xBC\xD0\xB8\xD1\x80\xE4\xB8\xAD\xC3\xA9.sys") + "`)",
+          "`a b.sys` shows as `" + shown_name("a b.sys") + "` and `a`, U+00A0, `b.sys` as `" +
+              shown_name(std::string("a\xC2\xA0") + "b.sys") + '`'}) {
         EXPECT_NE(readme.find(shown), std::string::npos) << "README.md does not say \"" << shown << '"';
     }
 }

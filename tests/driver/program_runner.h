@@ -34,6 +34,10 @@ struct RunOptions {
     std::optional<std::string> stdin_bytes;
     std::filesystem::path stdin_path;
     bool stdin_closed = false;
+
+    // The program's whole environment, its strings as given, on POSIX
+    // systems only; the tests' own where not given.
+    std::optional<std::vector<std::string>> environment;
 };
 
 struct ProgramRun {

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -54,6 +56,25 @@ void place(int fd, int target)
     }
 }
 
+// The file that execvp() would run for `program`, found on the tests' PATH,
+// for execve(), which takes no PATH but the environment it is given.
+std::string found_on_path(const std::string& program)
+{
+    const char* path = std::getenv("PATH");
+    if (program.find('/') != std::string::npos || path == nullptr) {
+        return program;
+    }
+    for (std::string_view rest = path; !rest.empty();) {
+        const std::string_view folder = rest.substr(0, rest.find(':'));
+        rest.remove_prefix(std::min(rest.size(), folder.size() + 1));
+        const std::string candidate = std::string(folder.empty() ? "." : folder) + '/' + program;
+        if (::access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+    }
+    return program;
+}
+
 } // namespace
 
 ProgramRun run_program(const std::vector<std::string>& arguments, const std::filesystem::path& directory,
@@ -73,6 +94,13 @@ ProgramRun run_program(const std::vector<std::string>& arguments, const std::fil
         argv.push_back(word.data());
     }
     argv.push_back(nullptr);
+    const std::string executable = options.environment ? found_on_path(command.front()) : command.front();
+    std::vector<std::string> environment = options.environment.value_or(std::vector<std::string>{});
+    std::vector<char*> envp;
+    for (std::string& entry : environment) {
+        envp.push_back(entry.data());
+    }
+    envp.push_back(nullptr);
 
     int stdin_pipe[2] = {-1, -1};
     int stdout_pipe[2] = {-1, -1};
@@ -124,7 +152,11 @@ ProgramRun run_program(const std::vector<std::string>& arguments, const std::fil
         if (::chdir(directory.c_str()) != 0) {
             ::_exit(127);
         }
-        ::execvp(argv[0], argv.data());
+        if (options.environment) {
+            ::execve(executable.c_str(), argv.data(), envp.data());
+        } else {
+            ::execvp(argv[0], argv.data());
+        }
         ::_exit(127);
     }
 

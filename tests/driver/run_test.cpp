@@ -35,14 +35,15 @@ using fixture::FakeFile;
 using fixture::FakeFiles;
 using fixture::FakeFileSetup;
 
-// Endless input that cannot seek, like `yes`, counting what was taken of it.
+// Endless input, like `yes`, counting what was taken of it: input that
+// cannot seek, or a file that can but whose size reads 0.
 class EndlessInput final : public InputFile {
 public:
-    explicit EndlessInput(std::size_t& taken) : taken_(taken) {}
+    EndlessInput(std::size_t& taken, bool can_seek) : taken_(taken), can_seek_(can_seek) {}
 
-    [[nodiscard]] bool can_seek() const override { return false; }
+    [[nodiscard]] bool can_seek() const override { return can_seek_; }
     std::size_t read_at(std::uint64_t, std::span<std::uint8_t>) override { return 0; }
-    std::optional<std::uint64_t> size() override { return std::nullopt; }
+    std::optional<std::uint64_t> size() override { return 0; }
 
     std::size_t read_next(std::span<std::uint8_t> into) override
     {
@@ -53,6 +54,7 @@ public:
 
 private:
     std::size_t& taken_;
+    bool can_seek_;
 };
 
 // Input for which memory runs out: its reads throw, as the C++ library does
@@ -180,7 +182,7 @@ TEST(Run, FailedWriteEndsTheRunAndIsReportedUnlessTheReaderHasGone)
     }
 }
 
-TEST(Run, InputThatCannotSeekIsListedAsAFileOfItsBytes)
+TEST(Run, InputThatCannotSeekOrWhoseSizeReadsZeroIsListedAsAFileOfItsBytes)
 {
     for (const auto& [what, outcome, bytes] : files_of_every_outcome()) {
         for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{1} << 20U}) {
@@ -188,11 +190,17 @@ TEST(Run, InputThatCannotSeekIsListedAsAFileOfItsBytes)
             FakeFiles files;
             files.entries["file.sys"] = {.bytes = bytes};
             files.entries["pipe"] = {.bytes = bytes, .can_seek = false, .piece = piece};
+            // As a file of procfs or sysfs.
+            files.entries["sized 0"] = {.bytes = bytes, .piece = piece, .size_reads_zero = true};
             const RunResult from_file = run_over(files, {"file.sys"});
-            const RunResult from_pipe = run_over(files, {"pipe"});
-            EXPECT_EQ(without(from_pipe.out, "PIPE"), without(from_file.out, "FILE.SYS"));
-            EXPECT_EQ(without(from_pipe.err, "PIPE"), without(from_file.err, "FILE.SYS"));
-            EXPECT_EQ(from_pipe.status, from_file.status);
+            for (const char* name : {"pipe", "sized 0"}) {
+                SCOPED_TRACE(name);
+                const RunResult from_other = run_over(files, {name});
+                const std::string shown = name == std::string_view("pipe") ? "PIPE" : "SIZED 0";
+                EXPECT_EQ(without(from_other.out, shown), without(from_file.out, "FILE.SYS"));
+                EXPECT_EQ(without(from_other.err, shown), without(from_file.err, "FILE.SYS"));
+                EXPECT_EQ(from_other.status, from_file.status);
+            }
         }
     }
 }
@@ -266,18 +274,21 @@ TEST(Run, FailedReadIsNamedAfterWhatWasListedAndTheRunGoesOn)
 
 TEST(Run, EndlessInputEndsAfterTheLimitWithItsOwnDiagnostic)
 {
-    std::size_t taken = 0;
-    StringSink out_sink;
-    StringSink err_sink;
-    TextWriter out(out_sink);
-    TextWriter err(err_sink);
-    const std::vector<const char*> names{"yes"};
-    const OpenInput open_endless = [&](const char*) { return std::make_unique<EndlessInput>(taken); };
-    EXPECT_EQ(run(names, open_endless, out, err), 1);
-    EXPECT_EQ(after_banner(err_sink.text()), "cfgshow: YES cannot seek and is longer than 64 MiB.\n");
-    EXPECT_EQ(out_sink.text(), "");
-    EXPECT_GT(taken, unseekable_input_limit);
-    EXPECT_LE(taken, unseekable_input_limit + 1);
+    for (const bool can_seek : {false, true}) {
+        SCOPED_TRACE(can_seek ? "a file whose size reads 0" : "input that cannot seek");
+        std::size_t taken = 0;
+        StringSink out_sink;
+        StringSink err_sink;
+        TextWriter out(out_sink);
+        TextWriter err(err_sink);
+        const std::vector<const char*> names{"yes"};
+        const OpenInput open_endless = [&](const char*) { return std::make_unique<EndlessInput>(taken, can_seek); };
+        EXPECT_EQ(run(names, open_endless, out, err), 1);
+        EXPECT_EQ(after_banner(err_sink.text()), "cfgshow: YES cannot seek and is longer than 64 MiB.\n");
+        EXPECT_EQ(out_sink.text(), "");
+        EXPECT_GT(taken, unseekable_input_limit);
+        EXPECT_LE(taken, unseekable_input_limit + 1);
+    }
 }
 
 TEST(Run, FileForWhichMemoryRunsOutFailsOnItsOwnAndIsClosed)

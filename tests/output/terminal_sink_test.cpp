@@ -116,6 +116,27 @@ TEST(TerminalSink, HandsOnWritesLongerThanItsBlockWhole)
     }
 }
 
+TEST(TerminalSink, KeepsRoomInItsBlockForTheLongestCharacterEscapedWherever)
+{
+    // A character of three bytes, escaped, takes four times its bytes: it
+    // must fit whatever is left of the block when its last byte comes, after
+    // any number of plain bytes.
+    const std::string character = "\xE2\x80\xAE";
+    const std::string escaped = "\\xE2\\x80\\xAE";
+    for (std::size_t plain = 0; plain < escaped.size(); ++plain) {
+        std::string written(plain, 'x');
+        std::string shown(plain, 'x');
+        for (int i = 0; i < 6'000; ++i) {
+            written += character;
+            shown += escaped;
+        }
+        StringSink target;
+        TerminalSink sink(target);
+        EXPECT_EQ(sink.write(written), 0);
+        EXPECT_TRUE(target.text() == shown) << plain << " plain bytes first";
+    }
+}
+
 TEST(TerminalSink, EscapesBeforeTheLineEndsOfWindowsAreAdded)
 {
     // A line end then is a CR LF, and a CR of a field is escaped before it.

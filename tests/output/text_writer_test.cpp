@@ -98,6 +98,20 @@ TEST(TextWriter, FlushesBeforeAReservationThatDoesNotFitBehindTheTextBuffered)
     EXPECT_EQ(text, first + "12345" + last);
 }
 
+TEST(TextWriter, GathersCharactersIntoOneBlockAndPutsOneAfterAFullBufferIntoTheNext)
+{
+    BlockSink sink;
+    TextWriter out(sink, TextWriter::largest_reservation);
+    out.put('a');
+    out.put('b');
+    // The buffer full to its last byte, then a character.
+    const std::string rest(TextWriter::largest_reservation - 2, 'c');
+    out.put(rest);
+    out.put('d');
+    out.flush();
+    EXPECT_EQ(sink.blocks(), (std::vector<std::string>{"ab" + rest, "d"}));
+}
+
 TEST(TextWriter, ADroppedCursorWritesNothingAndTheLargestRoomsAreWrittenWhole)
 {
     StringSink sink;
@@ -157,6 +171,16 @@ TEST(OutputCursorDeathTest, AWritePastItsRoomStopsTheProgramNamingThePlace)
         // An optimised build finds the room overrun when it is committed,
         // and names no place.
         EXPECT_DEATH(plain(), prefix + "4 bytes written into the 3 bytes reserved" + line_end);
+        // Nor does it hold a reservation to the most one may take: one
+        // larger than the whole buffer stops it when room is made for it.
+        const auto larger_than_the_buffer = [] {
+            StringSink sink;
+            TextWriter out(sink, TextWriter::largest_reservation);
+            OutputCursor cursor = out.reserve(TextWriter::largest_reservation + 1);
+            out.drop(cursor);
+        };
+        EXPECT_DEATH(larger_than_the_buffer(),
+                     prefix + "a room of 513 bytes, more than the buffer's 512, reserved" + line_end);
         return;
     }
     EXPECT_DEATH(plain(), prefix + "a write of 4 bytes with 3 left of the 3 bytes reserved at " + here +
@@ -292,6 +316,14 @@ TEST(OutputCursorDeathTest, AWritePastItsRoomStopsTheProgramNamingThePlace)
              writer.out.commit(cursor);
          },
          "a commit at " + here + "[0-9]+ of the room" + at + ", which is not the one open"},
+        {"a cursor dropped after its commit",
+         [] {
+             OwnWriter writer;
+             OutputCursor cursor = writer.out.reserve(4);
+             writer.out.commit(cursor);
+             writer.out.drop(cursor);
+         },
+         "a drop at " + here + "[0-9]+ of the room" + at + ", which is not the one open"},
         {"a cursor committed to another writer",
          [] {
              OwnWriter first;

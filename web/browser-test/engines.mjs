@@ -180,6 +180,9 @@ export async function launch({ downloads, dark = false, showScrollbars = false }
             }
         },
         pageMib,
+        // All the browser's processes together: chromium keeps a Blob's bytes
+        // in a process of its own, not the page's.
+        allMib: () => processTree(driven.pid).reduce((sum, { kib }) => sum + kib, 0) / 1024,
         watchMemory: () => watchMemory(pageMib),
     };
 }

@@ -75,6 +75,8 @@ export interface Browser {
     close(): Promise<void>;
     /** The resident memory of the page's process, in MiB. */
     pageMib(): number;
+    /** The resident memory of all the browser's processes together, in MiB. */
+    allMib(): number;
     /** Watches the page's process until stopped, which gives the most it saw, in MiB. */
     watchMemory(): { stop(): number };
 }
@@ -88,6 +90,8 @@ declare global {
             longTaskSource: string;
             /** When the page took a click on Stop, as a time since the epoch in ms. */
             stopClickedAt?: number;
+            /** When the page took a choice of files, as its performance.now(). */
+            chosenAt?: number;
         };
         // The page's code, where a case has bundled it into the page (page_code.mjs).
         createListingView: typeof import('../listing_view.js').createListingView;
