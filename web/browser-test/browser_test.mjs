@@ -297,7 +297,8 @@ browserCase(
     { downloads: true },
 );
 
-browserCase('stops a run and lists the next choice', async ({ t, page, work }) => {
+// It times the worker's end, so runs alone.
+browserCase.measured('stops a run and lists the next choice', async ({ t, page, work }) => {
     const files = inputs(work);
     await choose(page, [files.dense, files.example]);
     await page.waitFor('#stop:not([hidden])');
