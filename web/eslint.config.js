@@ -31,6 +31,14 @@ export default [
         files: ['list_file.js', 'listing_index.js', 'lister_failures.js', 'npm/index.js'],
         languageOptions: { globals: globals['shared-node-browser'] },
     },
+    // The listing's model, which node's tests run too, reads Blobs and yields
+    // by messages, as both have them.
+    {
+        files: ['listing_model.js'],
+        languageOptions: {
+            globals: { ...globals['shared-node-browser'], Blob: 'readonly', MessageChannel: 'readonly' },
+        },
+    },
     { files: ['assemble.mjs', 'eslint.config.js', 'tests/**'], languageOptions: { globals: globals.node } },
     // The browser cases run in node and hand functions to the page, which
     // run there.

@@ -1,6 +1,6 @@
 // The index by which a listing's view finds its lines, made in the page's
-// worker for a listing it has just made, or by the view itself a slice at a
-// time (listing_view.js). It touches no DOM.
+// worker for a listing it has just made, or by the view's model a slice at a
+// time (listing_model.js). It touches no DOM.
 //
 //   indexListing(bytes) -> { lineCount, longestLine, longestStart, blockStarts }
 //

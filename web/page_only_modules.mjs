@@ -2,4 +2,12 @@
 // build refuses a worker's script that takes any of them (assemble.mjs), and
 // the lint gives them the browser's globals (eslint.config.js).
 
-export const pageOnlyModules = ['page.js', 'code_pages.js', 'listing_view.js', 'download_name.js'];
+export const pageOnlyModules = [
+    'page.js',
+    'code_pages.js',
+    'listing_view.js',
+    'view_copy.js',
+    'view_geometry.js',
+    'view_registry.js',
+    'download_name.js',
+];

@@ -433,11 +433,28 @@ function puppeteerPage(page, downloads, finished) {
             wheel: (deltaY) => page.mouse.wheel({ deltaY }),
             // Presses the button at one point, moves to the other in `steps`
             // and lets go.
-            async drag(from, to, steps) {
+            // `held` more moves by a pixel about the end, a frame each,
+            // before letting go: the view scrolls meanwhile, if the end is
+            // past its edge.
+            async drag(from, to, steps, held = 0) {
                 await page.mouse.move(from.x, from.y);
                 await page.mouse.down();
                 await page.mouse.move(to.x, to.y, { steps });
+                for (let move = 0; move < held; move += 1) {
+                    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => done(undefined))));
+                    await page.mouse.move(to.x + (move % 2), to.y);
+                }
                 await page.mouse.up();
+            },
+            // `count` clicks in a row at (x, y), with Shift held if `shift`.
+            async click(x, y, { count = 1, shift = false } = {}) {
+                if (shift) {
+                    await page.keyboard.down('Shift');
+                }
+                await page.mouse.click(x, y, { count });
+                if (shift) {
+                    await page.keyboard.up('Shift');
+                }
             },
         },
         setViewport: (width, height) => page.setViewport({ width, height }),
@@ -542,8 +559,11 @@ const webDriverKeys = {
     PageUp: Key.PAGE_UP,
     ArrowDown: Key.ARROW_DOWN,
     ArrowUp: Key.ARROW_UP,
+    ArrowLeft: Key.ARROW_LEFT,
+    ArrowRight: Key.ARROW_RIGHT,
     Tab: Key.TAB,
     Control: Key.CONTROL,
+    Shift: Key.SHIFT,
 };
 const webDriverKey = (key) => webDriverKeys[key] ?? key;
 
@@ -617,7 +637,7 @@ async function webDriverPage(session, home, { width, height }) {
             wheel: (deltaY) => actions().scroll(Math.round(mouseAt.x), Math.round(mouseAt.y), 0, deltaY).perform(),
             // In one chain of actions: WebKitWebDriver lets go of a button
             // between chains.
-            async drag(from, to, steps) {
+            async drag(from, to, steps, held = 0) {
                 let chain = actions()
                     .move({ x: Math.round(from.x), y: Math.round(from.y) })
                     .press();
@@ -628,8 +648,27 @@ async function webDriverPage(session, home, { width, height }) {
                         duration: 10,
                     });
                 }
+                for (let move = 0; move < held; move += 1) {
+                    chain = chain.move({ x: Math.round(to.x) + (move % 2), y: Math.round(to.y), duration: 20 });
+                }
                 await chain.release().perform();
                 Object.assign(mouseAt, to);
+            },
+            // Shift is held in a chain of its own: WebKitWebDriver gives the
+            // mouse's events no modifier of keys pressed in the same chain.
+            async click(x, y, { count = 1, shift = false } = {}) {
+                if (shift) {
+                    await actions().keyDown(Key.SHIFT).perform();
+                }
+                let chain = actions().move({ x: Math.round(x), y: Math.round(y) });
+                for (let click = 0; click < count; click += 1) {
+                    chain = chain.press().release();
+                }
+                await chain.perform();
+                if (shift) {
+                    await actions().keyUp(Key.SHIFT).perform();
+                }
+                Object.assign(mouseAt, { x, y });
             },
         },
         setViewport,

@@ -34,7 +34,10 @@ export interface Page {
     mouse: {
         move(x: number, y: number, steps?: number): Promise<void>;
         wheel(deltaY: number): Promise<void>;
-        drag(from: Point, to: Point, steps: number): Promise<void>;
+        /** `held` more moves by a pixel about the end, a frame each, before letting go. */
+        drag(from: Point, to: Point, steps: number, held?: number): Promise<void>;
+        /** `count` clicks in a row at (x, y), with Shift held if `shift`. */
+        click(x: number, y: number, options?: { count?: number; shift?: boolean }): Promise<void>;
     };
     setViewport(width: number, height: number): Promise<void>;
     screenshot(path: string): Promise<unknown>;
@@ -101,6 +104,7 @@ declare global {
         view: ReturnType<typeof import('../listing_view.js').createListingView>;
         made: Uint8Array;
         copied: string[];
+        copiedText: string | undefined;
         written: Promise<string>[];
         unindexed: Uint8Array;
         unindexedView: ReturnType<typeof import('../listing_view.js').createListingView>;

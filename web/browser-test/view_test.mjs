@@ -580,6 +580,27 @@ browserCase(
             'a selection of three lines holds them',
         );
         await page.select('#code-page', 'cp437');
+        // Select all in the focused listing copies all of it, as CP437 shows it.
+        await page.evaluate(() => {
+            window.copiedText = undefined;
+            addEventListener('copy', (event) => (window.copiedText = event.clipboardData?.getData('text/plain')));
+        });
+        await page.focus('.listing');
+        await page.press('Control+a');
+        const whole = Array.from(
+            { length: exampleLines.count },
+            (_, at) => `${shownLine(exampleLines.text(at), 'cp437')}\n`,
+        ).join('');
+        // Copy asks for another try until the selection is read.
+        const copied = await waitUntil(
+            async () => {
+                await page.press('Control+c');
+                return page.evaluate(() => window.copiedText);
+            },
+            (text) => text === whole,
+        );
+        assert.equal(copied?.length, whole.length, 'select all and copy take the whole listing');
+        assert.equal(copied, whole);
         const view = await page.evaluate(() => {
             const listing = /** @type {HTMLElement} */ (document.querySelector('.listing'));
             return [
