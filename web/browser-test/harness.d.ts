@@ -102,7 +102,8 @@ declare global {
         shownText: typeof import('../code_pages.js').shownText;
         // What the view's cases keep on the page.
         view: ReturnType<typeof import('../listing_view.js').createListingView>;
-        made: Uint8Array;
+        /** The bytes of a listing made in the page, until a view is made of them. */
+        made?: Uint8Array<ArrayBuffer>;
         copied: string[];
         copiedText: string | undefined;
         written: Promise<string>[];

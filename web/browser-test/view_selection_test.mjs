@@ -11,12 +11,10 @@
 // and run in the page beside it.
 // CTest runs each case in each engine (common.mjs, engines.mjs).
 
-// @ts-nocheck: its functions that run in the page are not typed yet.
-
 import assert from 'node:assert/strict';
 
-import { assertNoErrors, browserCase, longestTask, noteLongTasks } from './common.mjs';
-import { can, pause, why } from './engines.mjs';
+import { assertNoErrors, browserCase, longestTask, noteLongTasks, waitUntil } from './common.mjs';
+import { can, why } from './engines.mjs';
 import { pageCode } from './page_code.mjs';
 
 const { script: viewScript } = await pageCode(['listing_view.js']);
@@ -33,7 +31,9 @@ function inView(body) {
         await page.evaluate(() => {
             window.copied = [];
             window.written = [];
-            addEventListener('copy', (event) => window.copied.push(event.clipboardData.getData('text/plain')));
+            addEventListener('copy', (event) =>
+                window.copied.push(/** @type {DataTransfer} */ (event.clipboardData).getData('text/plain')),
+            );
             const clipboard = navigator.clipboard;
             const write = clipboard?.write?.bind(clipboard);
             if (write !== undefined) {
@@ -54,6 +54,37 @@ function inView(body) {
 }
 const viewOptions = { width: 1000, height: 800, showScrollbars: true };
 
+// In the page: where the only view stands, and whether each row of it on
+// screen is a laid-out line or the padding beyond the listing's ends, as
+// it is once the blocks it reads for a move are in place.
+function viewShown() {
+    const listing = /** @type {HTMLElement} */ (document.querySelector('.listing'));
+    const lineHeight = Number(listing.dataset.lineHeight);
+    const lines = Number(listing.dataset.lines);
+    const top = listing.getBoundingClientRect().top + listing.clientTop;
+    const blocks = Array.from(/** @type {NodeListOf<HTMLElement>} */ (listing.querySelectorAll('.block')), (block) => {
+        const box = block.getBoundingClientRect();
+        const line = Number(block.dataset.line);
+        return { line, top: box.top, bottom: box.bottom, last: line + Math.round(box.height / lineHeight) >= lines };
+    });
+    let covered = blocks.length > 0 && lineHeight > 0;
+    for (let y = top + lineHeight / 2; covered && y < top + listing.clientHeight; y += lineHeight) {
+        covered = blocks.some(
+            (block) =>
+                (block.top <= y && y < block.bottom) ||
+                (block.line === 0 && y < block.top) ||
+                (block.last && y >= block.bottom),
+        );
+    }
+    return {
+        scrollTop: listing.scrollTop,
+        scrollLeft: listing.scrollLeft,
+        blocks: blocks.map(({ line, top: at }) => [line, at]),
+        selection: getSelection()?.toString().length,
+        covered,
+    };
+}
+
 // The engine's page with what these cases do to it.
 function viewPage(page) {
     return {
@@ -68,7 +99,7 @@ function viewPage(page) {
             await page.evaluate(() => {
                 window.view?.destroy();
                 window.view?.element.remove();
-                document.getElementById('results').replaceChildren();
+                /** @type {HTMLElement} */ (document.getElementById('results')).replaceChildren();
             });
             // As the driver's script, as the page's policy allows no eval;
             // kept in the page, not sent back.
@@ -77,8 +108,11 @@ function viewPage(page) {
                 const started = performance.now();
                 const bytes = window.made;
                 delete window.made;
-                window.view = window.createListingView(new Blob([bytes]), { label: 'Made', codePage: shownIn });
-                document.getElementById('results').append(window.view.element);
+                window.view = window.createListingView(new Blob([/** @type {Uint8Array<ArrayBuffer>} */ (bytes)]), {
+                    label: 'Made',
+                    codePage: shownIn,
+                });
+                /** @type {HTMLElement} */ (document.getElementById('results')).append(window.view.element);
                 window.view.element.focus();
                 await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
                 return started;
@@ -88,17 +122,27 @@ function viewPage(page) {
         },
         blockOrder: () =>
             page.evaluate(() =>
-                Array.from(document.querySelectorAll('.listing .block'), (block) => Number(block.dataset.line)),
+                Array.from(
+                    /** @type {NodeListOf<HTMLElement>} */ (document.querySelectorAll('.listing .block')),
+                    (block) => Number(block.dataset.line),
+                ),
             ),
+        // Presses the key `times` times, and waits until the view has laid
+        // out the lines it shows and stands still.
         async press(key, times = 1) {
             for (let time = 0; time < times; time += 1) {
                 await page.press(key);
             }
-            await pause(50);
+            await waitUntil(
+                () => page.evaluate(viewShown),
+                (shown) => shown.covered,
+                { held: true },
+            );
         },
-        // Copies, and again while the view says that the selection is still
-        // being read, as it asks; what the copy put on the clipboard, and
-        // whether it went through the browser's clipboard once read.
+        // Copies, and once more when the view has said that the selection
+        // is still being read and then that it is read, as it asks; what the
+        // copy put on the clipboard, and whether it went through the
+        // browser's clipboard once read.
         async copyWithin() {
             for (let time = 0; ; time += 1) {
                 await page.evaluate(() => {
@@ -110,13 +154,14 @@ function viewPage(page) {
                 if (written.length > 0) {
                     return { copied: written, once: true };
                 }
-                const waiting = await page.evaluate(() =>
-                    /still being read/.test(document.querySelector('.listing-note')?.textContent ?? ''),
-                );
-                if (!waiting || time === 100) {
+                const stillReading = () =>
+                    page.evaluate(() =>
+                        /still being read/.test(document.querySelector('.listing-note')?.textContent ?? ''),
+                    );
+                if (time > 0 || !(await stillReading())) {
                     return { copied: await page.evaluate(() => window.copied), once: false };
                 }
-                await pause(50);
+                await waitUntil(stillReading, (reading) => !reading, { timeout: 120000 });
             }
         },
         async copy() {
@@ -136,7 +181,7 @@ browserCase.measured(
     inView(async ({ page }) => {
         await page.show(eval(numbered(5000)));
         assert.equal(
-            await page.evaluate(() => document.querySelector('.listing').scrollTop),
+            await page.evaluate(() => /** @type {HTMLElement} */ (document.querySelector('.listing')).scrollTop),
             0,
             'a view begins at its top',
         );
@@ -169,19 +214,17 @@ browserCase.measured(
         await page.press('PageUp', 3);
         // A drag from the start of the third line on screen over four lines.
         const from = await page.evaluate(() => {
-            const listing = document.querySelector('.listing');
+            const listing = /** @type {HTMLElement} */ (document.querySelector('.listing'));
             const box = listing.getBoundingClientRect();
-            const lineHeight = Number(document.querySelector('.listing').dataset.lineHeight);
-            const top =
-                box.top +
-                8 -
-                ((listing.querySelector('.listing-lines').getBoundingClientRect().top - box.top) % lineHeight);
+            const lineHeight = Number(listing.dataset.lineHeight);
+            const lines = /** @type {HTMLElement} */ (listing.querySelector('.listing-lines'));
+            const top = box.top + 8 - ((lines.getBoundingClientRect().top - box.top) % lineHeight);
             // Just within the lines' first character, nearer its start.
-            const left = listing.querySelector('.block').getBoundingClientRect().left + 1;
+            const left = /** @type {HTMLElement} */ (listing.querySelector('.block')).getBoundingClientRect().left + 1;
             return { x: left, y: top + 2.5 * lineHeight, lineHeight };
         });
         await page.mouse.drag(from, { x: from.x, y: from.y + 4 * from.lineHeight }, 8);
-        const dragged = await page.evaluate(() => getSelection().toString());
+        const dragged = await page.evaluate(() => getSelection()?.toString() ?? '');
         const lines = dragged.split('\n');
         assert.equal(lines.length, 5, `four whole lines are selected: ${JSON.stringify(dragged.slice(0, 200))}`);
         assert.equal(lines[4], '');
@@ -196,7 +239,14 @@ browserCase.measured(
         await page.press('PageDown', 10);
         assert.deepEqual(await page.copy(), [dragged], 'copy away from the selection');
         await page.press('PageUp', 10);
-        assert.equal(await page.evaluate(() => getSelection().toString()), dragged, 'the selection drawn again');
+        assert.equal(
+            await waitUntil(
+                () => page.evaluate(() => getSelection()?.toString()),
+                (drawn) => drawn === dragged,
+            ),
+            dragged,
+            'the selection drawn again',
+        );
         assert.deepEqual(await page.copy(), [dragged]);
 
         // Select all: the whole listing, in order, however little is laid out.
@@ -245,7 +295,7 @@ browserCase.measured(
         await page.press('Control+a');
         assert.deepEqual(await page.copy(), ['']);
         assert.match(
-            await page.evaluate(() => document.querySelector('.listing-note').textContent),
+            await page.evaluate(() => document.querySelector('.listing-note')?.textContent),
             /33,554,432 characters.*download/,
         );
     }),
@@ -259,25 +309,36 @@ browserCase.measured(
         await page.press('PageDown', 3);
         const geometry = () =>
             page.evaluate(() => {
-                const lineHeight = Number(document.querySelector('.listing').dataset.lineHeight);
-                const blocks = [...document.querySelectorAll('.listing .block')].map((block) =>
-                    block.getBoundingClientRect(),
+                const lineHeight = Number(
+                    /** @type {HTMLElement} */ (document.querySelector('.listing')).dataset.lineHeight,
                 );
-                const box = document.querySelector('.listing').getBoundingClientRect();
-                const topBlock = [...document.querySelectorAll('.listing .block')].find(
-                    (block, at) => blocks[at].top <= box.top + 8 && blocks[at].bottom > box.top + 8,
-                );
-                const row = Math.floor((box.top + 8 - topBlock.getBoundingClientRect().top) / lineHeight);
-                return {
-                    lineHeight,
-                    blocks: blocks.map(({ top, height }) => ({ top, height })),
-                    topLine: Number(topBlock.dataset.line) + row,
-                };
+                const blocks = [
+                    .../** @type {NodeListOf<HTMLElement>} */ (document.querySelectorAll('.listing .block')),
+                ].map((block) => block.getBoundingClientRect());
+                const box = /** @type {HTMLElement} */ (document.querySelector('.listing')).getBoundingClientRect();
+                const topBlock = [
+                    .../** @type {NodeListOf<HTMLElement>} */ (document.querySelectorAll('.listing .block')),
+                ].find((block, at) => blocks[at].top <= box.top + 8 && blocks[at].bottom > box.top + 8);
+                // None while the blocks are laid out anew.
+                const topLine =
+                    topBlock === undefined
+                        ? NaN
+                        : Number(topBlock.dataset.line) +
+                          Math.floor((box.top + 8 - topBlock.getBoundingClientRect().top) / lineHeight);
+                return { lineHeight, blocks: blocks.map(({ top, height }) => ({ top, height })), topLine };
             });
         const before16 = await geometry();
+        // The view measures its lines again a frame after the font changes,
+        // and lays its blocks out again once read at the new size.
+        const lineHeightNow = () =>
+            page.evaluate(() =>
+                Number(/** @type {HTMLElement} */ (document.querySelector('.listing')).dataset.lineHeight),
+            );
+        const grown = (lineHeight) => lineHeight > before16.lineHeight * 1.3;
         await page.evaluate(() => (document.documentElement.style.fontSize = '22px'));
-        await pause(200);
-        const after22 = await geometry();
+        const after22 = await waitUntil(geometry, (now) => grown(now.lineHeight) && Number.isFinite(now.topLine), {
+            held: true,
+        });
         assert.ok(
             after22.lineHeight > before16.lineHeight * 1.3,
             `the line height is measured again: ${after22.lineHeight}`,
@@ -294,19 +355,23 @@ browserCase.measured(
         const pageLines = await page.evaluate(
             () =>
                 Math.floor(
-                    document.querySelector('.listing').clientHeight /
-                        Number(document.querySelector('.listing').dataset.lineHeight),
+                    /** @type {HTMLElement} */ (document.querySelector('.listing')).clientHeight /
+                        Number(/** @type {HTMLElement} */ (document.querySelector('.listing')).dataset.lineHeight),
                 ) - 1,
         );
         assert.equal(paged.topLine - after22.topLine, pageLines, 'Page Down moves by a page of the new lines');
         await page.evaluate(() => (document.documentElement.style.fontSize = ''));
-        await pause(200);
+        await waitUntil(lineHeightNow, (lineHeight) => lineHeight === before16.lineHeight);
         // A listing shorter than the view, which grows with it, while listed.
         await page.show(eval(numbered(5)));
         await page.evaluate(() => (document.documentElement.style.fontSize = '22px'));
-        await pause(200);
+        assert.ok(grown(await waitUntil(lineHeightNow, grown)), 'the short listing measured at 22 px');
         await page.evaluate(() => (document.documentElement.style.fontSize = ''));
-        await pause(200);
+        assert.equal(
+            await waitUntil(lineHeightNow, (lineHeight) => lineHeight === before16.lineHeight),
+            before16.lineHeight,
+            'and at 16 px again',
+        );
         await assertNoErrors(t, page);
     }),
     viewOptions,
@@ -332,21 +397,23 @@ browserCase.measured(
         const since = await page.show(eval(longLines(47)), 'windows-1252');
         const shown = () =>
             page.evaluate(() => {
-                const listing = document.querySelector('.listing');
+                const listing = /** @type {HTMLElement} */ (document.querySelector('.listing'));
                 return {
                     scrollLeft: listing.scrollLeft,
                     scrollWidth: listing.scrollWidth,
-                    characters: [...listing.querySelectorAll('.block')].reduce(
+                    characters: [.../** @type {NodeListOf<HTMLElement>} */ (listing.querySelectorAll('.block'))].reduce(
                         (sum, block) => sum + block.textContent.length,
                         0,
                     ),
-                    firstLine: listing.querySelector('.block').textContent.split('\n')[0],
+                    firstLine: /** @type {HTMLElement} */ (listing.querySelector('.block')).textContent.split('\n')[0],
                     right: listing.getBoundingClientRect().right,
                     end: (() => {
                         const range = document.createRange();
                         // A block of slices of lines has a box for each line.
-                        const first = listing.querySelector('.block').firstChild;
-                        const text = first.nodeType === Node.TEXT_NODE ? first : first.firstChild;
+                        const first = /** @type {ChildNode} */ (
+                            /** @type {HTMLElement} */ (listing.querySelector('.block')).firstChild
+                        );
+                        const text = /** @type {Text} */ (first.nodeType === Node.TEXT_NODE ? first : first.firstChild);
                         const at = text.data.indexOf('line 0 end');
                         if (at < 0) {
                             return undefined;
@@ -365,14 +432,10 @@ browserCase.measured(
         // The scroll bar dragged to its end shows each line's last characters,
         // painted within the view.
         await page.evaluate(() => {
-            const listing = document.querySelector('.listing');
+            const listing = /** @type {HTMLElement} */ (document.querySelector('.listing'));
             listing.scrollLeft = listing.scrollWidth;
         });
-        let end = await shown();
-        for (let frame = 0; (end.end === null || end.end === undefined) && frame < 300; frame += 1) {
-            await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => done(undefined))));
-            end = await shown();
-        }
+        const end = await waitUntil(shown, (now) => now.end !== null && now.end !== undefined);
         assert.ok(end.end !== null && end.end !== undefined, "the line's end is laid out");
         assert.ok(end.end.left > 0 && end.end.right <= end.right, `and on screen: ${JSON.stringify(end.end)}`);
         assert.ok(end.firstLine.endsWith('⟨81⟩line 0 end'), end.firstLine.slice(-40));
@@ -383,10 +446,7 @@ browserCase.measured(
         assert.equal((await shown()).scrollLeft, end.scrollLeft, 'End and Home keep the sideways position');
         await page.evaluate(() => window.view.setCodePage('cp437'));
         // The view draws the lines anew a frame or so later.
-        let in437 = await shown();
-        for (const asked = Date.now(); !/^\u00fc/.test(in437.firstLine) && Date.now() - asked < 3000; await pause(50)) {
-            in437 = await shown();
-        }
+        const in437 = await waitUntil(shown, (now) => /^\u00fc/.test(now.firstLine));
         assert.ok(in437.firstLine.length < 20000 && /^\u00fc+$/.test(in437.firstLine.slice(0, 100)), 'in CP437');
         const { longest, source } = await longestTask(page, since);
         noteLongTasks(t, source);
@@ -401,7 +461,7 @@ browserCase.measured(
 // 'padding': in the padding left of it (clear of a scroll bar drawn over
 // the view, as WebKitGTK's is); undefined while its block is not laid out. The page is scrolled to show the whole view first.
 function pointAt(line, column) {
-    const listing = document.querySelector('.listing');
+    const listing = /** @type {HTMLElement} */ (document.querySelector('.listing'));
     listing.scrollIntoView({ block: 'nearest' });
     const lineHeight = Number(listing.dataset.lineHeight);
     const advance = Number(listing.dataset.advance);
@@ -423,13 +483,13 @@ function pointAt(line, column) {
 
 // In the page: the first and the last line wholly on screen in the only view.
 function linesOnScreen() {
-    const listing = document.querySelector('.listing');
+    const listing = /** @type {HTMLElement} */ (document.querySelector('.listing'));
     const lineHeight = Number(listing.dataset.lineHeight);
     const view = listing.getBoundingClientRect();
     const top = view.top + listing.clientTop;
     const bottom = top + listing.clientHeight;
     const lines = [];
-    for (const block of listing.querySelectorAll('.block')) {
+    for (const block of /** @type {NodeListOf<HTMLElement>} */ (listing.querySelectorAll('.block'))) {
         const blockTop = block.getBoundingClientRect().top;
         const rows = Math.round(block.getBoundingClientRect().height / lineHeight);
         for (let row = 0; row < rows; row += 1) {
@@ -446,31 +506,22 @@ function linesOnScreen() {
     };
 }
 
-// Waits for what `check` (run in the page with `args`) gives, a frame at a
-// time, until `accept` takes it (by default, anything but undefined and
-// false, or null, as WebDriver gives undefined), for at most 300 frames.
-async function frameUntil(page, check, args, accept = (got) => got !== undefined && got !== null && got !== false) {
-    for (let frame = 0; ; frame += 1) {
-        const got = await page.evaluate(check, ...args);
-        if (accept(got)) {
-            return got;
-        }
-        assert.ok(frame < 300, `waited 300 frames for ${check.name}(${args.join(', ')}): ${JSON.stringify(got)}`);
-        await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => done(undefined))));
-    }
+// Waits for what `check` (run in the page with `args`) gives until `accept`
+// takes it (by default, anything but undefined and false, or null, as
+// WebDriver gives undefined), and fails if it never does.
+async function inPageUntil(page, check, args, accept = (got) => got !== undefined && got !== null && got !== false) {
+    const got = await waitUntil(() => page.evaluate(check, ...args), accept);
+    assert.ok(accept(got), `waited for ${check.name}(${args.join(', ')}): ${JSON.stringify(got)}`);
+    return got;
 }
 
 // The text copied once it is `expected`, as a gesture's selection may be
-// set a task or two after its events: copied again a frame later until then.
+// set a task or two after its events: copied again until then.
 async function copiedAs(page, expected, what) {
-    let copied;
-    for (let time = 0; time < 20; time += 1) {
-        [copied] = await page.copy();
-        if (copied === expected) {
-            return;
-        }
-        await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => done(undefined))));
-    }
+    const copied = await waitUntil(
+        async () => (await page.copy())[0],
+        (text) => text === expected,
+    );
     assert.equal(copied?.length, expected.length, `${what}: as long as the text expected`);
     assert.equal(copied, expected, what);
 }
@@ -506,12 +557,16 @@ browserCase.measured(
             // The page has room beyond the view's edge for the pointer to go.
             await page.evaluate((below) => {
                 document.body.style.paddingBottom = '100vh';
-                document.querySelector('.listing').scrollIntoView({ block: below ? 'start' : 'end' });
+                /** @type {HTMLElement} */ (document.querySelector('.listing')).scrollIntoView({
+                    block: below ? 'start' : 'end',
+                });
             }, beyond > 0);
             const before = await page.evaluate(linesOnScreen);
             const start = await page.evaluate(pointAt, line, 0);
             const box = await page.evaluate(() => {
-                const { top, bottom, left } = document.querySelector('.listing').getBoundingClientRect();
+                const { top, bottom, left } = /** @type {HTMLElement} */ (
+                    document.querySelector('.listing')
+                ).getBoundingClientRect();
                 return { top, bottom, left };
             });
             const end = { x: start.x + 40, y: beyond > 0 ? box.bottom + beyond : box.top + beyond };
@@ -549,7 +604,7 @@ browserCase.measured(
         await page.show(eval(numbered(count)));
         const whole = numberedText(count);
         const click = async (line, column, options) => {
-            const point = await frameUntil(page, pointAt, [line, column]);
+            const point = await inPageUntil(page, pointAt, [line, column]);
             await page.mouse.click(point.x, point.y, options);
         };
         await click(4, 0);
@@ -632,7 +687,7 @@ browserCase.measured(
 // In the page: the width of a character of the view's font, as a canvas
 // measures a thousand of them, and the view's own measure.
 function advances() {
-    const listing = document.querySelector('.listing');
+    const listing = /** @type {HTMLElement} */ (document.querySelector('.listing'));
     const style = getComputedStyle(listing);
     const context = /** @type {CanvasRenderingContext2D} */ (document.createElement('canvas').getContext('2d'));
     context.font = `${style.fontStyle} ${style.fontWeight} ${style.fontSize} ${style.fontFamily}`;
@@ -646,7 +701,7 @@ browserCase.measured(
         for (const size of ['16px', '22px', '16px']) {
             const before = await page.evaluate(advances);
             await page.evaluate((fontSize) => (document.documentElement.style.fontSize = fontSize), size);
-            const { font, view } = await frameUntil(
+            const { font, view } = await inPageUntil(
                 page,
                 advances,
                 [],
@@ -676,12 +731,12 @@ const itemLines = () => {
 // In the page: whether the text `item` of line `line` is laid out and
 // painted wholly within the view.
 function itemOnScreen(line, item) {
-    const listing = document.querySelector('.listing');
+    const listing = /** @type {HTMLElement} */ (document.querySelector('.listing'));
     const block = listing.querySelector('.block[data-line="0"]');
     const box = block?.children[line];
-    const text = box?.firstChild;
+    const text = /** @type {Text | null | undefined} */ (box?.firstChild);
     const at = text?.data.indexOf(item) ?? -1;
-    if (at < 0) {
+    if (text === null || text === undefined || at < 0) {
         return false;
     }
     const range = document.createRange();
@@ -697,6 +752,7 @@ browserCase.measured(
     inView(async ({ t, page }) => {
         await page.show(itemLines);
         // Items in an order that takes the view far each time, and the last.
+        /** @type {[number, number | 'end'][]} */
         const wanted = [
             [2, 0],
             [1, 24000],
@@ -713,14 +769,14 @@ browserCase.measured(
             const column = at === 'end' ? 24576 * 8 : at * 8;
             // The scroll position that puts the item in the middle of the view.
             await page.evaluate((toColumn) => {
-                const listing = document.querySelector('.listing');
+                const listing = /** @type {HTMLElement} */ (document.querySelector('.listing'));
                 const advance = Number(listing.dataset.advance);
                 const full = 1340000 * advance + 24;
                 const offset = 12 + toColumn * advance - listing.clientWidth / 2;
                 listing.scrollLeft =
                     (offset / (full - listing.clientWidth)) * (listing.scrollWidth - listing.clientWidth);
             }, column);
-            assert.ok(await frameUntil(page, itemOnScreen, [line, item]), `line ${line}: ${item}`);
+            assert.ok(await inPageUntil(page, itemOnScreen, [line, item]), `line ${line}: ${item}`);
         }
         await assertNoErrors(t, page);
     }),
@@ -730,12 +786,12 @@ browserCase.measured(
 // In the page: the blocks laid out, each { top, height }, once the view has
 // measured its lines as `lineHeight` or more, and the line height.
 function blocksLaidOut(lineHeight) {
-    const listing = document.querySelector('.listing');
+    const listing = /** @type {HTMLElement} */ (document.querySelector('.listing'));
     const measured = Number(listing.dataset.lineHeight);
     if (measured < lineHeight) {
         return undefined;
     }
-    const blocks = [...listing.querySelectorAll('.block')].map((block) => {
+    const blocks = [.../** @type {NodeListOf<HTMLElement>} */ (listing.querySelectorAll('.block'))].map((block) => {
         const { top, height } = block.getBoundingClientRect();
         return { top, height };
     });
@@ -748,13 +804,13 @@ browserCase.measured(
         await page.show(() => new Uint8Array(8.4e6 * 2).fill(0x61).map((byte, at) => (at % 2 === 1 ? 10 : byte)));
         await page.press('End');
         await page.evaluate(() => {
-            const listing = document.querySelector('.listing');
+            const listing = /** @type {HTMLElement} */ (document.querySelector('.listing'));
             listing.scrollTop = (listing.scrollHeight - listing.clientHeight) / 2;
         });
-        const before = await frameUntil(page, blocksLaidOut, [0]);
+        const before = await inPageUntil(page, blocksLaidOut, [0]);
         await page.evaluate(() => (document.documentElement.style.fontSize = '22px'));
         // Measured and laid out again at the new size.
-        const { blocks, measured } = await frameUntil(
+        const { blocks, measured } = await inPageUntil(
             page,
             blocksLaidOut,
             [before.measured * 1.3],
@@ -816,7 +872,7 @@ browserCase.measured(
                     await page.press(scroll, below(4));
                     to = await somewhere(from);
                     what = `a click at ${from}, ${scroll}, a shift-click at ${to}`;
-                    const end = await frameUntil(page, pointAt, to);
+                    const end = await inPageUntil(page, pointAt, to);
                     await page.mouse.click(end.x, end.y, { shift: true });
                 }
                 last = to;
