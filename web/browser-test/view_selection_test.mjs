@@ -224,7 +224,13 @@ browserCase.measured(
             return { x: left, y: top + 2.5 * lineHeight, lineHeight };
         });
         await page.mouse.drag(from, { x: from.x, y: from.y + 4 * from.lineHeight }, 8);
-        const dragged = await page.evaluate(() => getSelection()?.toString() ?? '');
+        // The view sets the selection as it finds where the pointer went,
+        // a task or two after the events.
+        const dragged = await waitUntil(
+            () => page.evaluate(() => getSelection()?.toString() ?? ''),
+            (selected) => selected.split('\n').length === 5,
+            { held: true },
+        );
         const lines = dragged.split('\n');
         assert.equal(lines.length, 5, `four whole lines are selected: ${JSON.stringify(dragged.slice(0, 200))}`);
         assert.equal(lines[4], '');
