@@ -1022,5 +1022,7 @@ export function createListingView(listing, { label, codePage, index }) {
 
     const view = { element, near, selectionChanged, copy };
     addView(view);
-    return { element, setCodePage, destroy };
+    /** The whole listing's text, as the code page shown shows it. */
+    const text = () => model.textBetween(0, model.total);
+    return { element, setCodePage, destroy, text };
 }

@@ -6,6 +6,7 @@ export const pageOnlyModules = [
     'page.js',
     'code_pages.js',
     'listing_view.js',
+    'listing_print.js',
     'view_copy.js',
     'view_geometry.js',
     'view_registry.js',

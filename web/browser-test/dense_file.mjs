@@ -15,6 +15,11 @@
 // last item's, which is `lastsend-N`: each Send line is the longest line
 // the program writes, and 0x81 is a byte that Windows-1252 leaves undefined
 // and CP437 shows as a letter.
+//
+//   trashFile(example, groups) -> Uint8Array
+//
+// Trash, of `groups` newsgroups, group-0 and on: a line of listing each,
+// every one of them different.
 
 const headerSize = 1834;
 const directoryOffset = headerSize - 11 * 6;
@@ -75,6 +80,17 @@ export function longSendFile(example, hosts) {
         const last = sends + (sendsPerHost - 1) * nameFieldSize;
         file.fill(0x81, sends, last);
         file.set(encoder.encode(`lastsend-${host}`), last);
+    }
+    return file;
+}
+
+const trashSlot = 10;
+
+export function trashFile(example, groups) {
+    const { file } = withOneTable(example, headerSize + groups * nameFieldSize, trashSlot, groups);
+    const encoder = new TextEncoder();
+    for (let group = 0; group < groups; group += 1) {
+        file.set(encoder.encode(`group-${group}`), headerSize + group * nameFieldSize);
     }
     return file;
 }

@@ -48,6 +48,7 @@ const cannot = {
         consoleErrors: "WebDriver does not report the console's errors: only the window's error events are watched",
         workers: "WebDriver does not report a page's workers",
         readClipboard: "WebKitGTK does not let a page's script read the clipboard, not even under WebDriver",
+        print: 'WebKitWebDriver has no Print Page command: the print form and the print rules are checked, not a PDF',
     },
 };
 export const can = (what) => cannot[engine][what] === undefined;
