@@ -8,11 +8,12 @@
 //
 //   createListingPrint({ lineCount, size, savedName, text }) -> { element, codePageChanged() }
 //
-// `text()` gives the listing's text in the code page shown, as read then.
+// `text()` gives the whole listing's text in the code page shown when it
+// is called.
 
-/** A listing prints whole up to this many lines, about 170 pages of 60 lines. */
+/** A listing prints whole up to this many lines, about 145 pages of A4. */
 export const printedLinesMost = 10000;
-/** ...and this many bytes, so that its long lines, wrapped, add few pages. */
+/** And up to this many bytes, so that long lines, wrapped, add few pages. */
 export const printedBytesMost = 1 << 20;
 
 const number = new Intl.NumberFormat('en');
