@@ -1,50 +1,52 @@
 // Printing the page, in each engine: a listing of 5,000 lines prints every
-// line, in the code page chosen and with its control bytes marked as the
-// view marks them; a longer one prints as a line that names its download;
-// the controls never print. The page is printed to PDF where the driver can
-// (chromium's CDP, firefox-esr's BiDi, WebDriver's Print Page) and read
-// back with pdftotext; the print form itself is checked in every engine.
+// line, in the code page chosen, its control bytes marked as the view marks
+// them and its long lines wrapped; a longer one prints as a line that names
+// its download; the controls never print. The page is printed to PDF where
+// the driver can (chromium's CDP, firefox-esr's BiDi) and read back with
+// pdftotext; the print form, and the page as its print rules show it, are
+// checked in every engine.
 
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
-import { assertNoErrors, browserCase, example, filesDir, native, pick, skipUnless } from './common.mjs';
-import { trashFile } from './dense_file.mjs';
+import { assertNoErrors, browserCase, choose, example, filesDir, native, pick, skipUnless } from './common.mjs';
 import { can } from './engines.mjs';
 import { pageCode } from './page_code.mjs';
 
-const {
-    inNode: { shownText },
-} = await pageCode(['code_pages.js'], ['shownText']);
-const {
-    inNode: { printedLinesMost },
-} = await pageCode(['listing_print.js'], ['printedLinesMost']);
+const { shownText } = (await pageCode(['code_pages.js'])).inNode;
+const { printedLinesMost } = (await pageCode(['listing_print.js'])).inNode;
 
-// A listing of exactly 5,000 lines: the example's statements, then Trash
-// with three newsgroups a line. One name holds 0x81, a carriage return and
-// a bell, which each code page shows in its own way.
-const fiveThousandLinesGroups = 14847;
-function trashWritten(work, name, groups) {
-    const file = Buffer.from(trashFile(example, groups));
-    const at = file.indexOf('group-1\0');
-    Buffer.from([0x81, 0x0d, 0x07]).copy(file, at + 'group-1'.length);
-    const path = join(work, name);
-    writeFileSync(path, file);
+/** @param {Buffer} listing */
+const lineCountOf = (listing) => listing.toString('latin1').split('\n').length - 1;
+/** @param {string} text */
+const collapsed = (text) => text.replace(/\s+/g, ' ').trim();
+
+// The example with 0x81, a carriage return and a bell in its title, which
+// each code page shows in its own way.
+/** @param {string} work */
+function titledExample(work) {
+    const titled = Buffer.from(example);
+    const titleAt = titled.indexOf('Example gateway');
+    assert.ok(titleAt > 0, 'the example has its title');
+    Buffer.from([0x45, 0x81, 0x0d, 0x07]).copy(titled, titleAt);
+    const path = join(work, 'titled.sys');
+    writeFileSync(path, titled);
     return path;
 }
-const collapsed = (text) => text.replace(/\s+/g, ' ').trim();
-const lineCountOf = (listing) => listing.toString('latin1').split('\n').length - 1;
 
-// The page printed on A4, as the words pdftotext reads from it, laid out
-// as printed, each space between them one space, and its number of pages; the case stops, skipped, where the
-// driver cannot print.
+// The page printed on A4, as the words pdftotext reads from it laid out as
+// printed, each space between them one space, and its number of pages; the
+// case stops, skipped, where the driver cannot print.
+/**
+ * @param {import('./harness').Page} page
+ * @param {string} work
+ */
 async function printed(page, work) {
     skipUnless(can('print'), 'print');
-    const pdf = Buffer.from(await page.raw.pdf({ format: 'A4' }));
     const path = join(work, 'page.pdf');
-    writeFileSync(path, pdf);
+    writeFileSync(path, await page.pdf());
     const read = spawnSync('pdftotext', ['-layout', '-enc', 'UTF-8', path, '-'], { maxBuffer: 1 << 28 });
     assert.equal(read.status, 0, `pdftotext: ${read.stderr}`);
     const info = spawnSync('pdfinfo', [path]).stdout.toString();
@@ -58,14 +60,14 @@ async function printed(page, work) {
 // style element of a script's), and the text then rendered; with whether
 // Stop was shown on screen just before.
 function asPrinted() {
-    const stopShown = !document.getElementById('stop').hidden;
+    const stopShown = !(/** @type {HTMLButtonElement} */ (document.getElementById('stop')).hidden);
     const sheet = document.styleSheets[0];
     const printRules = Array.from(sheet.cssRules).filter(
         (rule) => rule instanceof CSSMediaRule && rule.media.mediaText === 'print',
     );
     const first = sheet.cssRules.length;
     for (const rule of printRules) {
-        for (const inner of rule.cssRules) {
+        for (const inner of /** @type {CSSMediaRule} */ (rule).cssRules) {
             sheet.insertRule(inner.cssText, sheet.cssRules.length);
         }
     }
@@ -77,10 +79,19 @@ function asPrinted() {
 }
 
 // What of the page's controls has words of its own.
-const controlTexts = ['Compiled files to list', 'Show the listings in the code page', 'Or drop files', 'More about this page'];
+const controlTexts = [
+    'Compiled files to list',
+    'Show the listings in the code page',
+    'Or drop files',
+    'More about this page',
+];
 
 // Every line of `text`, in order and none missing, whatever the pages or
 // the wrapping of a long line cut, in the words of the printed page.
+/**
+ * @param {string} words
+ * @param {string} text
+ */
 function assertEveryLine(words, text) {
     let from = 0;
     for (const [number, line] of text.split('\n').entries()) {
@@ -95,37 +106,57 @@ function assertEveryLine(words, text) {
 
 // Waits until every listing's print form has been read, in the code page
 // now chosen: each is being read from the choice of a code page on.
+/** @param {import('./harness').Page} page */
 async function printFormsRead(page) {
     await page.waitFor('body:not(:has(.print-listing[data-state="reading"]))');
     const states = await page.evaluate(() =>
-        Array.from(document.querySelectorAll('.print-listing'), (form) => form.dataset.state));
-    assert.ok(states.every((state) => state === 'ready'), `every listing was read for printing: ${states}`);
+        Array.from(
+            document.querySelectorAll('.print-listing'),
+            (form) => /** @type {HTMLElement} */ (form).dataset.state,
+        ),
+    );
+    assert.ok(
+        states.every((state) => state === 'ready'),
+        `every listing was read for printing: ${states}`,
+    );
+    return states.length;
 }
 
 browserCase('prints a listing of 5,000 lines whole, in the code page chosen', async ({ t, page, work }) => {
-    const path = trashWritten(work, 'five-thousand.sys', fiveThousandLinesGroups);
-    const { listing } = native(path, work);
-    assert.equal(lineCountOf(listing), 5000, 'the listing to print has 5,000 lines');
-    await pick(page, [path]);
+    const paths = [join(filesDir, 'lines-5051.sys'), titledExample(work)];
+    const listings = paths.map((path) => native(path, work).listing);
+    const lineCount = lineCountOf(listings[0]);
+    assert.ok(lineCount >= 5000 && lineCount <= printedLinesMost, `a listing of ${lineCount} lines prints whole`);
+    await pick(page, paths);
     for (const codePage of ['cp437', 'windows-1252']) {
         await page.select('#code-page', codePage);
-        await printFormsRead(page);
-        const form = await page.evaluate(() => document.querySelector('.print-listing').textContent);
-        assert.equal(form, shownText(listing, codePage), `the print form is the listing as ${codePage} shows it`);
+        assert.equal(await printFormsRead(page), listings.length, 'each listing prints whole');
+        const forms = await page.evaluate(() =>
+            Array.from(document.querySelectorAll('.print-listing'), (form) => form.textContent),
+        );
+        for (const [at, listing] of listings.entries()) {
+            assert.equal(
+                forms[at],
+                shownText(listing, codePage),
+                `the print form is the listing as ${codePage} shows it`,
+            );
+        }
     }
 
-    const { text: printedText } = await page.evaluate(asPrinted);
-    assert.ok(printedText.includes('Listed 1 file: 1 listed whole, 0 not.'), 'the summary prints');
-    assert.ok(printedText.includes('Listed whole. The file has'), "the file's outcome prints");
+    const { text } = await page.evaluate(asPrinted);
+    assert.ok(text.includes('Listed 2 files: 2 listed whole, 0 not.'), 'the summary prints');
+    assert.ok(text.includes('Listed whole. The file has'), "the file's outcome prints");
     for (const control of controlTexts) {
-        assert.ok(!printedText.includes(control), `${control} does not print`);
+        assert.ok(!text.includes(control), `${control} does not print`);
     }
 
     const { words, pages } = await printed(page, work);
-    t.diagnostic(`${pages} pages printed`);
-    assertEveryLine(words, shownText(listing, 'windows-1252'));
-    assert.ok(words.includes('group-1⟨81⟩␍␇'), 'the control bytes print marked');
-    assert.ok(words.includes('Listed 1 file: 1 listed whole, 0 not.'), 'the summary prints');
+    t.diagnostic(`${lineCount} lines and the example printed on ${pages} pages`);
+    for (const listing of listings) {
+        assertEveryLine(words, shownText(listing, 'windows-1252'));
+    }
+    assert.ok(words.includes('# E⟨81⟩␍␇ple gateway'), 'the control bytes print marked');
+    assert.ok(words.includes('Listed 2 files: 2 listed whole, 0 not.'), 'the summary prints');
     for (const control of controlTexts) {
         assert.ok(!words.includes(control), `${control} does not print`);
     }
@@ -135,32 +166,35 @@ browserCase('prints a listing of 5,000 lines whole, in the code page chosen', as
 browserCase('prints a longer listing as a line naming its download', async ({ t, page, work }) => {
     // Stop is shown from the choice until the run ends, which for this file
     // takes a second or more.
-    await pick(page, [join(filesDir, 'dense-64mib.sys')], { until: null });
+    await choose(page, [join(filesDir, 'dense-64mib.sys')]);
     await page.waitFor('#stop:not([hidden])');
     const whileListing = await page.evaluate(asPrinted);
     assert.ok(whileListing.stopShown, 'Stop is shown while the file is listed');
     assert.ok(!/\bStop\b/.test(whileListing.text), `Stop does not print: ${whileListing.text}`);
     await page.waitFor('body[data-state="done"]');
 
-    const path = trashWritten(work, 'long.sys', 32767);
-    assert.ok(lineCountOf(native(path, work).listing) > printedLinesMost, 'the listing is beyond what prints');
+    const longPath = join(filesDir, 'dense-64.sys');
+    const lineCount = lineCountOf(native(longPath, work).listing);
+    assert.ok(lineCount > printedLinesMost, 'the listing is beyond what prints whole');
     const examplePath = join(work, 'example.sys');
     writeFileSync(examplePath, example);
-    const { shown } = await pick(page, [path, examplePath]);
-    await printFormsRead(page);
-    const note = `too long to print here (a listing prints whole up to ${new Intl.NumberFormat('en').format(printedLinesMost)} lines): to print it, save it with “${shown[0].link}” and print that.`;
+    const listed = await pick(page, [longPath, examplePath]);
+    assert.equal(await printFormsRead(page), 1, 'the example prints whole');
+    const number = new Intl.NumberFormat('en');
+    const note =
+        `This listing of ${number.format(lineCount)} lines is too long to print here ` +
+        `(a listing prints whole up to ${number.format(printedLinesMost)} lines): ` +
+        `to print it, save it with “${listed.shown[0].link}” and print that.`;
 
-    const { text: printedText } = await page.evaluate(asPrinted);
-    assert.ok(collapsed(printedText).includes(note), `the note prints: ${printedText.slice(0, 2000)}`);
-    assert.ok(!printedText.includes('group-'), 'nothing of the long listing prints');
-    assert.ok(printedText.includes('Histcycle 7'), 'the example prints whole beside it');
+    const { text } = await page.evaluate(asPrinted);
+    assert.ok(collapsed(text).includes(note), `the note prints: ${text.slice(0, 2000)}`);
+    assert.ok(text.includes('Histcycle 7'), 'the example prints whole beside it');
 
     const { words, pages } = await printed(page, work);
-    assert.ok(words.includes(collapsed(note)), `the note prints: ${words.slice(0, 2000)}`);
+    assert.ok(words.includes(note), `the note prints: ${words.slice(0, 2000)}`);
     assert.ok(words.includes('Listed 2 files: 2 listed whole, 0 not.'), 'the summary prints');
-    assert.ok(!words.includes('group-'), 'nothing of the listing prints');
-    // Its longest line, wider than the page, wrapped.
+    // The example's longest line, wider than the page, wrapped.
     assertEveryLine(words, shownText(native(examplePath, work).listing, 'cp437'));
-    assert.ok(pages <= 2, `${pages} pages`);
+    assert.ok(pages <= 2, `the note and the example print on ${pages} pages`);
     await assertNoErrors(t, page);
 });
