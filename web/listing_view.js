@@ -31,9 +31,10 @@
 // The blocks stand in the listing's order, so that find and screen readers
 // go through them in that order. The selection is the model's, positions in
 // the listing that stand for the same bytes in every code page: the view
-// sets it from the mouse and the keys itself, draws it as the page's
-// selection on the blocks laid out whenever they change, and copy puts its
-// whole text on the clipboard (view_copy.js). A view farther than a screen
+// sets it from the mouse and the keys itself, takes one the browser makes
+// in the lines laid out (touch and its handles, caret browsing) from its
+// points, draws it as the page's selection on the blocks laid out whenever
+// they change, and copy puts its whole text on the clipboard (view_copy.js). A view farther than a screen
 // from the screen lays out nothing at all (view_registry.js).
 
 import { shownText } from './code_pages.js';
@@ -307,6 +308,15 @@ export function createListingView(listing, { label, codePage, index }) {
         return { node, begins, length };
     }
 
+    // The position in the listing `units` code units into the text of a row
+    // laid out, at most its end: the line's own end where the row ends it.
+    function positionInRow(shown, row, units) {
+        const laidOut = shown.rows[row];
+        const { length } = rowText(shown, row);
+        const byte = units >= length && laidOut.to === shown.ends[row] ? laidOut.to : byteAtUnits(laidOut, units);
+        return { line: Number(shown.element.dataset.line) + row, at: byte - shown.lines[row], byte };
+    }
+
     // Reads a block for the columns of its lines wanted now, unless it is
     // read for them already, and lays it out once read, if it is still
     // wanted then; a block laid out stays as it is until then.
@@ -500,7 +510,8 @@ export function createListingView(listing, { label, codePage, index }) {
     let drawn;
     /**
      * The point of the page's selection in the view that stands for a
-     * position.
+     * position; `exact` unless the position is not laid out and the point is
+     * the nearest edge of what is.
      * @param {import('./listing_model.js').Position} position
      */
     function pointOf({ line, byte }) {
@@ -508,11 +519,11 @@ export function createListingView(listing, { label, codePage, index }) {
         if (ordered.length === 0) {
             return undefined;
         }
-        const startOf = (block) => ({ node: shownBlocks.get(block).nodes[0], offset: 0 });
+        const startOf = (block) => ({ node: shownBlocks.get(block).nodes[0], offset: 0, exact: false });
         const endOf = (block) => {
             const shown = shownBlocks.get(block);
             const node = shown.nodes[shown.nodes.length - 1];
-            return { node, offset: node.length };
+            return { node, offset: node.length, exact: false };
         };
         const block = Math.floor(line / linesPerBlock);
         if (block < ordered[0]) {
@@ -528,45 +539,122 @@ export function createListingView(listing, { label, codePage, index }) {
         const { node, begins, length } = rowText(shown, row);
         const laidOut = shown.rows[row];
         const units = byte <= laidOut.from ? 0 : unitsBetween(laidOut, Math.min(byte, laidOut.to));
-        return { node, offset: begins + Math.min(units, length) };
+        return { node, offset: begins + Math.min(units, length), exact: byte >= laidOut.from && byte <= laidOut.to };
     }
 
+    // The position in the listing that a point of the page's selection
+    // stands for, where it is in the lines laid out in the code page shown;
+    // a point between nodes is taken at the start of the node after it.
+    /**
+     * @param {Node | null} node
+     * @param {number} offset
+     * @returns {import('./listing_model.js').Position | undefined}
+     */
+    function positionOfPoint(node, offset) {
+        while (node !== null && node.nodeType !== Node.TEXT_NODE && node.childNodes.length > 0) {
+            const { childNodes } = node;
+            if (offset < childNodes.length) {
+                node = childNodes[offset];
+                offset = 0;
+            } else {
+                node = childNodes[childNodes.length - 1];
+                offset = node.nodeType === Node.TEXT_NODE ? /** @type {Text} */ (node).length : node.childNodes.length;
+            }
+        }
+        if (node?.nodeType !== Node.TEXT_NODE) {
+            return undefined;
+        }
+        for (const shown of shownBlocks.values()) {
+            if (shown.texts === undefined || shown.codePage !== model.state.codePage || !shown.element.contains(node)) {
+                continue;
+            }
+            // The row whose text holds the point: in a block of whole lines
+            // the last that begins at or before it.
+            let row = -1;
+            for (let at = 0; at < shown.nodes.length; at += 1) {
+                if (shown.nodes[at] === node && shown.texts[at] <= offset) {
+                    row = at;
+                }
+            }
+            if (row < 0) {
+                return undefined;
+            }
+            const units = offset - shown.texts[row];
+            if (units > rowText(shown, row).length) {
+                // Past the newline of a line laid out in a box of its own:
+                // where the next line begins.
+                const line = Number(shown.element.dataset.line) + row + 1;
+                return { line, at: 0, byte: shown.lines[row + 1] };
+            }
+            return positionInRow(shown, row, units);
+        }
+        return undefined;
+    }
+
+    // Whether the selection taken from the page's is being given to the
+    // model, which then leaves the page's as the browser has it.
+    let adopting = false;
+    const drawnNow = () => {
+        const { anchorNode, anchorOffset, focusNode, focusOffset } = pageSelection();
+        drawn = { anchorNode, anchorOffset, focusNode, focusOffset };
+    };
     function drawSelection() {
         const { selection } = model.state;
+        if (adopting) {
+            drawnNow();
+            return;
+        }
         const browser = pageSelection();
-        const ends = selection && [pointOf(selection.anchor), pointOf(selection.head)];
-        if (
-            ends?.[0] === undefined ||
-            ends[1] === undefined ||
-            (ends[0].node === ends[1].node && ends[0].offset === ends[1].offset)
-        ) {
-            // None of it is laid out, or it is only a place: the page shows
-            // no selection, and one elsewhere on the page goes.
+        const from = selection && pointOf(selection.anchor);
+        const to = selection && pointOf(selection.head);
+        const place = from !== undefined && to !== undefined && from.node === to.node && from.offset === to.offset;
+        if (place && from.exact && to.exact) {
+            // Only a place, laid out: a caret there, which caret browsing
+            // shows and moves on from.
+            browser.collapse(from.node, from.offset);
+            drawnNow();
+            return;
+        }
+        if (from === undefined || to === undefined || place) {
+            // None of it is laid out, or it is a place that is not: the page
+            // shows no selection, and one elsewhere on the page goes.
             if (selection !== undefined ? browser.rangeCount > 0 : drawn?.anchorNode) {
                 browser.removeAllRanges();
             }
             drawn = selection && { anchorNode: null, anchorOffset: 0, focusNode: null, focusOffset: 0 };
             return;
         }
-        browser.setBaseAndExtent(ends[0].node, ends[0].offset, ends[1].node, ends[1].offset);
-        const { anchorNode, anchorOffset, focusNode, focusOffset } = browser;
-        drawn = { anchorNode, anchorOffset, focusNode, focusOffset };
+        browser.setBaseAndExtent(from.node, from.offset, to.node, to.offset);
+        drawnNow();
     }
-    // The page's selection moved: unless the view drew it so, the user
-    // selected something else on the page.
+    // The page's selection moved, and not as the view drew it: one that the
+    // browser made within the lines laid out (touch and its handles, caret
+    // browsing, a script) becomes the listing's; any other is the user's,
+    // elsewhere on the page, and ends the listing's.
     function selectionChanged() {
-        if (drawn === undefined) {
-            return;
-        }
         const browser = pageSelection();
         const still =
-            drawn.anchorNode === null
+            drawn !== undefined &&
+            (drawn.anchorNode === null
                 ? browser.rangeCount === 0
                 : browser.anchorNode === drawn.anchorNode &&
                   browser.anchorOffset === drawn.anchorOffset &&
                   browser.focusNode === drawn.focusNode &&
-                  browser.focusOffset === drawn.focusOffset;
-        if (!still) {
+                  browser.focusOffset === drawn.focusOffset);
+        if (still || (drawn === undefined && browser.rangeCount === 0)) {
+            return;
+        }
+        const anchor = browser.rangeCount > 0 ? positionOfPoint(browser.anchorNode, browser.anchorOffset) : undefined;
+        const head = anchor && positionOfPoint(browser.focusNode, browser.focusOffset);
+        if (anchor !== undefined && head !== undefined) {
+            adopting = true;
+            try {
+                select(anchor, head);
+            } finally {
+                adopting = false;
+            }
+            drawnNow();
+        } else if (drawn !== undefined) {
             drawn = undefined;
             model.update({ selection: null });
         }
@@ -622,9 +710,7 @@ export function createListingView(listing, { label, codePage, index }) {
                     ? Math.min(Math.max(0, caret.offset - begins), length)
                     : Math.round((atX - edges.left) / advance);
         }
-        const laidOut = shown.rows[row];
-        const byte = units >= length && laidOut.to === shown.ends[row] ? laidOut.to : byteAtUnits(laidOut, units);
-        return { line, at: byte - shown.lines[row], byte };
+        return positionInRow(shown, row, units);
     }
     function caretAt(x, y) {
         if (typeof document.caretPositionFromPoint === 'function') {
