@@ -756,8 +756,10 @@ viewCase('random drags and shift-clicks copy exactly the text between their ends
 // view as a script does, standing in for touch's handles and caret
 // browsing: with setBaseAndExtent, or with addRange and the first end taken
 // as the point before its block's first node. A column past a line's length
-// is past its newline.
-function selectInLines(anchor, focus, byRange) {
+// is past its newline. Once the page has told of the change (its listeners,
+// the view's first, have run), or 60 frames later: true; false while the
+// lines are not laid out.
+async function selectInLines(anchor, focus, byRange) {
     const point = ([line, column]) => {
         const block = document.querySelector(`.listing .block[data-line="${Math.floor(line / 64) * 64}"]`);
         if (block === null) {
@@ -780,6 +782,12 @@ function selectInLines(anchor, focus, byRange) {
         return false;
     }
     const selection = getSelection();
+    const told = new Promise((done) => {
+        let frames = 0;
+        const frame = () => (++frames === 60 ? done(undefined) : requestAnimationFrame(frame));
+        requestAnimationFrame(frame);
+        document.addEventListener('selectionchange', () => done(undefined), { once: true });
+    });
     if (byRange) {
         const range = document.createRange();
         range.setStart(from.node.parentNode, Array.prototype.indexOf.call(from.node.parentNode.childNodes, from.node));
@@ -789,6 +797,7 @@ function selectInLines(anchor, focus, byRange) {
     } else {
         selection.setBaseAndExtent(from.node, from.offset, to.node, to.offset);
     }
+    await told;
     return true;
 }
 
@@ -841,6 +850,12 @@ viewCase("a selection the browser makes in the lines is the listing's: copied, k
             const [from, to] = [offset(...anchor), head].sort((a, b) => a - b);
             await copiedAs(page, text.slice(from, to), `${named}: extended by Shift with the arrows`);
         }
+        // A caret, as caret browsing puts in the lines, is where Shift and
+        // the arrows select from.
+        await page.press('Home');
+        await frameUntil(page, selectInLines, [[30, 7], [30, 7], false]);
+        await page.press('Shift+ArrowDown', 2);
+        await copiedAs(page, text.slice(offset(30, 7), offset(32, 7)), `${lines}, from a caret`);
     }
     await assertNoErrors(t, page);
 });
