@@ -34,14 +34,17 @@
 // sets it from the mouse and the keys itself, takes one the browser makes
 // in the lines laid out (touch and its handles, caret browsing) from its
 // points, draws it as the page's selection on the blocks laid out whenever
-// they change, and copy puts its whole text on the clipboard (view_copy.js). A view farther than a screen
-// from the screen lays out nothing at all (view_registry.js).
+// they change, and copy puts its whole text on the clipboard (view_copy.js).
+// Positions and the points of the lines laid out map to each other in
+// view_points.js. A view farther than a screen from the screen lays out
+// nothing at all (view_registry.js).
 
 import { shownText } from './code_pages.js';
 import { linesPerBlock } from './listing_index.js';
 import { createListingModel, cutFrom } from './listing_model.js';
 import { createCopier } from './view_copy.js';
 import { axis, makeProbe, measure } from './view_geometry.js';
+import { createPoints } from './view_points.js';
 import { addView, checkNearScreen, pageSelection, removeView } from './view_registry.js';
 
 // A listing no line of which is wider than this many columns is laid out in
@@ -56,9 +59,6 @@ const sliceOfLine = 1024;
 // The measures last taken, by which a view not yet awake takes its height.
 /** @type {import('./view_geometry.js').Measures | undefined} */
 let lastMeasured;
-
-// The characters of a word, as a double click selects one.
-const wordCharacter = /[\p{L}\p{N}_]/u;
 
 /**
  * @param {Blob | Uint8Array} listing
@@ -119,6 +119,7 @@ export function createListingView(listing, { label, codePage, index }) {
     const shownBlocks = new Map();
     /** @type {Map<number, any>} */
     const reading = new Map();
+    const { rowText, positionInRow, pointOf, positionOfPoint, around } = createPoints(model, shownBlocks);
     let firstColumn = 0;
     let lastColumn = Infinity;
     let originBlock = 0;
@@ -164,25 +165,6 @@ export function createListingView(listing, { label, codePage, index }) {
             }, unreadable);
         }
         return widestKnown !== undefined;
-    }
-
-    // The number of code units that the bytes of a line laid out show as up
-    // to `at`; and the last offset in it where a character begins, up to
-    // which its bytes show as at most `units` code units.
-    const unitsBetween = ({ from, bytes }, at) => shownText(bytes.subarray(0, at - from), model.state.codePage).length;
-    const onCharacter = (row, at) => Math.min(row.to, cutFrom(row.bytes, row.from, at, model.state.codePage));
-    function byteAtUnits(row, units) {
-        let low = row.from;
-        let high = row.to;
-        while (low < high) {
-            const middle = Math.ceil((low + high) / 2);
-            if (unitsBetween(row, onCharacter(row, middle)) <= units) {
-                low = middle;
-            } else {
-                high = middle - 1;
-            }
-        }
-        return onCharacter(row, low);
     }
 
     // Reads what a block lays out of its lines: the whole block, or of each
@@ -299,24 +281,6 @@ export function createListingView(listing, { label, codePage, index }) {
             box.style.left = `${left - shown.range[0] * advance}px`;
         });
     }
-    // Where the text of a row laid out begins, and how long it is.
-    function rowText(shown, row) {
-        const node = shown.nodes[row];
-        const begins = shown.texts[row];
-        const length =
-            shown.whole !== undefined ? shown.texts[row + 1] - begins - 1 : /** @type {Text} */ (node).length - 1;
-        return { node, begins, length };
-    }
-
-    // The position in the listing `units` code units into the text of a row
-    // laid out, at most its end: the line's own end where the row ends it.
-    function positionInRow(shown, row, units) {
-        const laidOut = shown.rows[row];
-        const { length } = rowText(shown, row);
-        const byte = units >= length && laidOut.to === shown.ends[row] ? laidOut.to : byteAtUnits(laidOut, units);
-        return { line: Number(shown.element.dataset.line) + row, at: byte - shown.lines[row], byte };
-    }
-
     // Reads a block for the columns of its lines wanted now, unless it is
     // read for them already, and lays it out once read, if it is still
     // wanted then; a block laid out stays as it is until then.
@@ -508,89 +472,6 @@ export function createListingView(listing, { label, codePage, index }) {
     // elsewhere on the page, and ends the listing's.
     /** @type {{ anchorNode: Node | null, anchorOffset: number, focusNode: Node | null, focusOffset: number } | undefined} */
     let drawn;
-    /**
-     * The point of the page's selection in the view that stands for a
-     * position; `exact` unless the position is not laid out and the point is
-     * the nearest edge of what is.
-     * @param {import('./listing_model.js').Position} position
-     */
-    function pointOf({ line, byte }) {
-        const ordered = [...shownBlocks.keys()].filter((block) => shownBlocks.get(block).texts).sort((a, b) => a - b);
-        if (ordered.length === 0) {
-            return undefined;
-        }
-        const startOf = (block) => ({ node: shownBlocks.get(block).nodes[0], offset: 0, exact: false });
-        const endOf = (block) => {
-            const shown = shownBlocks.get(block);
-            const node = shown.nodes[shown.nodes.length - 1];
-            return { node, offset: node.length, exact: false };
-        };
-        const block = Math.floor(line / linesPerBlock);
-        if (block < ordered[0]) {
-            return startOf(ordered[0]);
-        }
-        const shown = shownBlocks.get(block);
-        if (shown?.texts === undefined || line >= lineCount()) {
-            // Not laid out: the start of the next laid out, or the end.
-            const next = ordered.find((other) => other > block);
-            return next !== undefined && line < lineCount() ? startOf(next) : endOf(ordered[ordered.length - 1]);
-        }
-        const row = line % linesPerBlock;
-        const { node, begins, length } = rowText(shown, row);
-        const laidOut = shown.rows[row];
-        const units = byte <= laidOut.from ? 0 : unitsBetween(laidOut, Math.min(byte, laidOut.to));
-        return { node, offset: begins + Math.min(units, length), exact: byte >= laidOut.from && byte <= laidOut.to };
-    }
-
-    // The position in the listing that a point of the page's selection
-    // stands for, where it is in the lines laid out in the code page shown;
-    // a point between nodes is taken at the start of the node after it.
-    /**
-     * @param {Node | null} node
-     * @param {number} offset
-     * @returns {import('./listing_model.js').Position | undefined}
-     */
-    function positionOfPoint(node, offset) {
-        while (node !== null && node.nodeType !== Node.TEXT_NODE && node.childNodes.length > 0) {
-            const { childNodes } = node;
-            if (offset < childNodes.length) {
-                node = childNodes[offset];
-                offset = 0;
-            } else {
-                node = childNodes[childNodes.length - 1];
-                offset = node.nodeType === Node.TEXT_NODE ? /** @type {Text} */ (node).length : node.childNodes.length;
-            }
-        }
-        if (node?.nodeType !== Node.TEXT_NODE) {
-            return undefined;
-        }
-        for (const shown of shownBlocks.values()) {
-            if (shown.texts === undefined || shown.codePage !== model.state.codePage || !shown.element.contains(node)) {
-                continue;
-            }
-            // The row whose text holds the point: in a block of whole lines
-            // the last that begins at or before it.
-            let row = -1;
-            for (let at = 0; at < shown.nodes.length; at += 1) {
-                if (shown.nodes[at] === node && shown.texts[at] <= offset) {
-                    row = at;
-                }
-            }
-            if (row < 0) {
-                return undefined;
-            }
-            const units = offset - shown.texts[row];
-            if (units > rowText(shown, row).length) {
-                // Past the newline of a line laid out in a box of its own:
-                // where the next line begins.
-                const line = Number(shown.element.dataset.line) + row + 1;
-                return { line, at: 0, byte: shown.lines[row + 1] };
-            }
-            return positionInRow(shown, row, units);
-        }
-        return undefined;
-    }
-
     // Whether the selection taken from the page's is being given to the
     // model, which then leaves the page's as the browser has it.
     let adopting = false;
@@ -719,47 +600,6 @@ export function createListingView(listing, { label, codePage, index }) {
         }
         const range = /** @type {any} */ (document).caretRangeFromPoint?.(x, y);
         return range && { node: range.startContainer, offset: range.startOffset };
-    }
-
-    // The word, or the line, about a position: its start and end.
-    async function around(position, what) {
-        if (position.line >= lineCount()) {
-            return [position, position];
-        }
-        if (what === 'line') {
-            return [await model.position(position.line, 0), await model.position(position.line + 1, 0)];
-        }
-        const shown = shownBlocks.get(Math.floor(position.line / linesPerBlock));
-        if (shown?.texts === undefined) {
-            return [position, position];
-        }
-        const row = position.line % linesPerBlock;
-        const laidOut = shown.rows[row];
-        const { node, begins, length } = rowText(shown, row);
-        const text = /** @type {Text} */ (node).data.slice(begins, begins + length);
-        const units = position.byte <= laidOut.from ? 0 : unitsBetween(laidOut, Math.min(position.byte, laidOut.to));
-        if (text.length === 0) {
-            return [position, position];
-        }
-        // The run of characters of the kind of the one at the position (the
-        // last, past the line's end): letters and digits, spaces, or others.
-        const kind = (character) =>
-            character === undefined ? undefined : wordCharacter.test(character) ? 1 : /\s/.test(character) ? 2 : 3;
-        const under = Math.min(units, text.length - 1);
-        const wanted = kind(text[under]);
-        let start = under;
-        let end = under + 1;
-        while (kind(text[start - 1]) === wanted) {
-            start -= 1;
-        }
-        while (kind(text[end]) === wanted) {
-            end += 1;
-        }
-        const at = (unit) => {
-            const byte = byteAtUnits(laidOut, unit);
-            return { line: position.line, at: byte - shown.lines[row], byte };
-        };
-        return [at(start), at(end)];
     }
 
     // A drag selects from where it began to where the pointer is, by
