@@ -36,16 +36,18 @@
 // points, draws it as the page's selection on the blocks laid out whenever
 // they change, and copy puts its whole text on the clipboard (view_copy.js).
 // Positions and the points of the lines laid out map to each other in
-// view_points.js. A view farther than a screen from the screen lays out
-// nothing at all (view_registry.js).
+// view_points.js, and the page's selection follows the model's in
+// view_page_selection.js. A view farther than a screen from the screen lays
+// out nothing at all (view_registry.js).
 
 import { shownText } from './code_pages.js';
 import { linesPerBlock } from './listing_index.js';
 import { createListingModel, cutFrom } from './listing_model.js';
 import { createCopier } from './view_copy.js';
 import { axis, makeProbe, measure } from './view_geometry.js';
+import { createPageSelection } from './view_page_selection.js';
 import { createPoints } from './view_points.js';
-import { addView, checkNearScreen, pageSelection, removeView } from './view_registry.js';
+import { addView, checkNearScreen, removeView } from './view_registry.js';
 
 // A listing no line of which is wider than this many columns is laid out in
 // whole lines; a wider one in slices of its lines' bytes, of about this many
@@ -120,6 +122,16 @@ export function createListingView(listing, { label, codePage, index }) {
     /** @type {Map<number, any>} */
     const reading = new Map();
     const { rowText, positionInRow, pointOf, positionOfPoint, around } = createPoints(model, shownBlocks);
+    // The page's selection, drawn from the model's and taken from the
+    // browser's.
+    const {
+        draw: drawSelection,
+        changed: selectionChanged,
+        release: releaseSelection,
+    } = createPageSelection(model, {
+        pointOf,
+        positionOfPoint,
+    });
     let firstColumn = 0;
     let lastColumn = Infinity;
     let originBlock = 0;
@@ -466,80 +478,6 @@ export function createListingView(listing, { label, codePage, index }) {
         }
     });
 
-    // The page's selection as the view last drew it, an end of the
-    // listing's selection the start or end of what is laid out when it is
-    // not: a change of the page's selection to anything else is the user's,
-    // elsewhere on the page, and ends the listing's.
-    /** @type {{ anchorNode: Node | null, anchorOffset: number, focusNode: Node | null, focusOffset: number } | undefined} */
-    let drawn;
-    // Whether the selection taken from the page's is being given to the
-    // model, which then leaves the page's as the browser has it.
-    let adopting = false;
-    const drawnNow = () => {
-        const { anchorNode, anchorOffset, focusNode, focusOffset } = pageSelection();
-        drawn = { anchorNode, anchorOffset, focusNode, focusOffset };
-    };
-    function drawSelection() {
-        const { selection } = model.state;
-        if (adopting) {
-            drawnNow();
-            return;
-        }
-        const browser = pageSelection();
-        const from = selection && pointOf(selection.anchor);
-        const to = selection && pointOf(selection.head);
-        const place = from !== undefined && to !== undefined && from.node === to.node && from.offset === to.offset;
-        if (place && from.exact && to.exact) {
-            // Only a place, laid out: a caret there, which caret browsing
-            // shows and moves on from.
-            browser.collapse(from.node, from.offset);
-            drawnNow();
-            return;
-        }
-        if (from === undefined || to === undefined || place) {
-            // None of it is laid out, or it is a place that is not: the page
-            // shows no selection, and one elsewhere on the page goes.
-            if (selection !== undefined ? browser.rangeCount > 0 : drawn?.anchorNode) {
-                browser.removeAllRanges();
-            }
-            drawn = selection && { anchorNode: null, anchorOffset: 0, focusNode: null, focusOffset: 0 };
-            return;
-        }
-        browser.setBaseAndExtent(from.node, from.offset, to.node, to.offset);
-        drawnNow();
-    }
-    // The page's selection moved, and not as the view drew it: one that the
-    // browser made within the lines laid out (touch and its handles, caret
-    // browsing, a script) becomes the listing's; any other is the user's,
-    // elsewhere on the page, and ends the listing's.
-    function selectionChanged() {
-        const browser = pageSelection();
-        const still =
-            drawn !== undefined &&
-            (drawn.anchorNode === null
-                ? browser.rangeCount === 0
-                : browser.anchorNode === drawn.anchorNode &&
-                  browser.anchorOffset === drawn.anchorOffset &&
-                  browser.focusNode === drawn.focusNode &&
-                  browser.focusOffset === drawn.focusOffset);
-        if (still || (drawn === undefined && browser.rangeCount === 0)) {
-            return;
-        }
-        const anchor = browser.rangeCount > 0 ? positionOfPoint(browser.anchorNode, browser.anchorOffset) : undefined;
-        const head = anchor && positionOfPoint(browser.focusNode, browser.focusOffset);
-        if (anchor !== undefined && head !== undefined) {
-            adopting = true;
-            try {
-                select(anchor, head);
-            } finally {
-                adopting = false;
-            }
-            drawnNow();
-        } else if (drawn !== undefined) {
-            drawn = undefined;
-            model.update({ selection: null });
-        }
-    }
     model.subscribe((changed) => {
         if (changed.lines) {
             showIndexed();
@@ -935,10 +873,7 @@ export function createListingView(listing, { label, codePage, index }) {
         cancelAnimationFrame(frame);
         resized.disconnect();
         removeView(view);
-        if (drawn !== undefined && drawn.anchorNode !== null) {
-            pageSelection().removeAllRanges();
-        }
-        drawn = undefined;
+        releaseSelection();
         element.replaceChildren();
         removeNote();
         shownBlocks.clear();

@@ -8,6 +8,7 @@ export const pageOnlyModules = [
     'listing_view.js',
     'view_copy.js',
     'view_geometry.js',
+    'view_page_selection.js',
     'view_points.js',
     'view_registry.js',
     'download_name.js',
