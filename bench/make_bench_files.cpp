@@ -14,13 +14,30 @@
 // writes only NAME, with RECORDS records to a table (4010 make about 20 MB)
 // and every inline list LISTS times as long (32767 records with lists four
 // times as long make about 590 MB, past what the tables alone can hold).
+//
+//   make_bench_files DIRECTORY --dense NAME ENTRIES
+//   make_bench_files DIRECTORY --dense-within NAME BYTES
+//
+// write the example's header with one table, Forward, of ENTRIES entries (or
+// as many as fit in BYTES bytes), each of the most addresses an entry can
+// count, every address an empty line: the most lines of listing per byte.
+//
+//   make_bench_files DIRECTORY --long-sends NAME HOSTS
+//
+// writes the example's header with one table, UucpHost, of HOSTS hosts,
+// host-0 and on, each with the most send items a host can count, every item
+// 40 bytes of 0x81 but the last, lastsend-N: each Send line is the longest
+// line the program writes, and 0x81 is a byte that Windows-1252 leaves
+// undefined and CP437 shows as a letter.
 
 #include "fixture/compiled_file_builder.h"
+#include "fixture/example_file.h"
 
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -201,15 +218,101 @@ CompiledFile bench_file(std::size_t records, std::size_t list_scale)
     return f;
 }
 
+// The most entries an inline list can count.
+constexpr std::int16_t longest_list = 32767;
+
+// The example's header with every table empty.
+CompiledFile example_header()
+{
+    CompiledFile f = example_file();
+    f.akas.clear();
+    f.node_aliases.clear();
+    f.hosts.clear();
+    f.names.clear();
+    f.fido_aliases.clear();
+    f.forwards.clear();
+    f.attaches.clear();
+    f.expires.clear();
+    f.texts.clear();
+    f.fidos.clear();
+    f.trash.clear();
+    return f;
+}
+
+// The addresses are given as bytes: 32767 strings to an entry would take
+// gigabytes for the largest of these files.
+CompiledFile dense_file(std::size_t entries)
+{
+    CompiledFile f = example_header();
+    const Forward entry{.name = "f",
+                        .addresses = {},
+                        .address_bytes = std::string(static_cast<std::size_t>(longest_list), '\n'),
+                        .address_count = longest_list};
+    f.forwards.assign(entries, entry);
+    return f;
+}
+
+// The most entries of dense_file that fit in `bytes`, found from the sizes
+// the builder gives, so that no record size is written twice.
+std::size_t dense_entries_within(std::size_t bytes)
+{
+    const std::size_t header = dense_file(0).build().bytes.size();
+    const std::size_t entry = dense_file(1).build().bytes.size() - header;
+    return bytes < header ? 0 : (bytes - header) / entry;
+}
+
+CompiledFile long_send_file(std::size_t hosts)
+{
+    constexpr std::size_t send_width = 40;
+    CompiledFile f = example_header();
+    for (std::size_t i = 0; i < hosts; ++i) {
+        Host host{.name = "host-" + std::to_string(i), .salt = 'A'};
+        host.sends.assign(static_cast<std::size_t>(longest_list) - 1, std::string(send_width, '\x81'));
+        host.sends.push_back("lastsend-" + std::to_string(i));
+        f.hosts.push_back(std::move(host));
+    }
+    return f;
+}
+
+// The files of the forms with an option, or nullopt for an option not known.
+std::optional<CompiledFile> extreme_file(std::string_view option, std::size_t count)
+{
+    if (option == "--dense") {
+        return dense_file(count);
+    }
+    if (option == "--dense-within") {
+        return dense_file(dense_entries_within(count));
+    }
+    if (option == "--long-sends") {
+        return long_send_file(count);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc != 2 && argc != 4 && argc != 5) {
-        std::fputs("usage: make_bench_files DIRECTORY [NAME RECORDS [LISTS]]\n", stderr);
+        std::fputs("usage: make_bench_files DIRECTORY [NAME RECORDS [LISTS]]\n"
+                   "       make_bench_files DIRECTORY --dense|--dense-within|--long-sends NAME COUNT\n",
+                   stderr);
         return 2;
     }
     const std::string directory = argv[1];
+    if (argc == 5 && argv[2][0] == '-') {
+        const std::string path = directory + '/' + argv[3];
+        const auto file = extreme_file(argv[2], static_cast<std::size_t>(std::strtoull(argv[4], nullptr, 10)));
+        if (!file) {
+            std::fprintf(stderr, "make_bench_files: no option %s\n", argv[2]);
+            return 2;
+        }
+        if (!save_bytes(path, file->build().bytes)) {
+            std::perror(path.c_str());
+            return 1;
+        }
+        return 0;
+    }
     constexpr std::size_t full_table = 32767;
     struct File {
         std::string name;

@@ -9,7 +9,7 @@ import globals from 'globals';
 import { pageOnlyModules } from './page_only_modules.mjs';
 
 export default [
-    { ignores: ['node_modules/', 'browser-test/'] },
+    { ignores: ['**/node_modules/'] },
     js.configs.recommended,
     {
         languageOptions: { ecmaVersion: 2022, sourceType: 'module', globals: {} },
@@ -40,6 +40,9 @@ export default [
         },
     },
     { files: ['assemble.mjs', 'eslint.config.js', 'tests/**'], languageOptions: { globals: globals.node } },
+    // The browser cases run in node and hand functions to the page, which
+    // run there.
+    { files: ['browser-test/**'], languageOptions: { globals: { ...globals.node, ...globals.browser } } },
     // Read by emscripten, which gives it these.
     {
         files: ['module_library.js'],

@@ -6,7 +6,6 @@
 
 #include "format/byte_scan.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -37,8 +36,11 @@ inline AddressPiece address_piece_at(std::span<const std::uint8_t> bytes, char* 
     // One scan finds where the text stops; only a NUL before the newline takes
     // a second, for the newline.
     const std::size_t stop = byte_scan::copy_to_newline_or_nul(bytes.data(), bytes.size(), copy);
-    if (stop == bytes.size() || bytes[stop] == '\n') {
-        return {.text = {copy, stop}, .length = std::min(stop + 1, bytes.size())};
+    if (stop == bytes.size()) {
+        return {.text = {copy, stop}, .length = stop};
+    }
+    if (bytes[stop] == '\n') {
+        return {.text = {copy, stop}, .length = stop + 1};
     }
     const void* newline = std::memchr(bytes.data() + stop, '\n', bytes.size() - stop);
     const std::size_t length =

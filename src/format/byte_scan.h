@@ -128,13 +128,14 @@ template <typename Matches, typename Seen>
 {
     std::size_t at = 0;
     // Two blocks at a time, their masks joined: one test and one branch for
-    // 32 bytes, which is most texts of the file.
+    // 32 bytes, which is most texts of the file; told likely, so that the
+    // usual end of a scan falls through rather than jumps out and back.
     for (; at + 32 <= size; at += 32) {
         const Block low = load(bytes + at);
         const Block high = load(bytes + at + 16);
         seen(low, at);
         seen(high, at + 16);
-        if (const unsigned mask = mask_of(matches(low)) | mask_of(matches(high)) << 16U; mask != 0) {
+        if (const unsigned mask = mask_of(matches(low)) | mask_of(matches(high)) << 16U; mask != 0) [[likely]] {
             return at + static_cast<std::size_t>(std::countr_zero(mask));
         }
     }

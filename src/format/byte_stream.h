@@ -15,7 +15,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <span>
 
 namespace cfgshow {
@@ -46,17 +45,18 @@ public:
     [[nodiscard]] std::uint64_t position() const { return window_offset_ + next_; }
     [[nodiscard]] std::uint64_t remaining() const { return size_ > position() ? size_ - position() : 0; }
 
-    // The next `Size` bytes, or nothing when fewer are left.
+    // The next `Size` bytes, or none (an empty span) when fewer are left: a
+    // span stays in registers where an optional was kept in memory.
     template <std::size_t Size>
-    std::optional<ByteArray<Size>> take()
+    std::span<const std::uint8_t> take()
     {
         static_assert(Size <= largest_take);
         if (filled_ - next_ < Size && !fill(Size)) {
-            return std::nullopt;
+            return {};
         }
         const std::uint8_t* start = window_ + next_;
         next_ += Size;
-        return ByteArray<Size>(start, Size);
+        return {start, Size};
     }
 
     // The next whole records of `Size` bytes, at most `most` of them, as one
@@ -87,8 +87,13 @@ public:
         return {window_ + next_, std::min(limit, filled_ - next_)};
     }
 
-    // Takes `size` of the bytes that peek() gave.
+    // Takes `size` of the bytes that peek() or buffered() gave.
     void skip(std::size_t size) { next_ += size; }
+
+    // The bytes from the next on that the window holds already, which may be
+    // none, without taking them or reading any more: a reader that finds
+    // enough of them for several takes checks the window once for them all.
+    [[nodiscard]] std::span<const std::uint8_t> buffered() const { return {window_ + next_, filled_ - next_}; }
 
 private:
     // Makes at least `wanted` bytes, or all that are left if fewer, available

@@ -45,9 +45,16 @@ void write_fido_alias(TextWriter& out, const FidoAliasRecord& alias)
 
 void write_forward(TextWriter& out, const ForwardRecord& forward, InlineListReader& lists)
 {
-    write_count_comment(out, forward.address_count, "addresses", "Forward");
-    out.put("Forward ");
-    put_quoted(out, forward.forward_name);
+    static constexpr std::string_view items = "addresses";
+    static constexpr std::string_view keyword = "Forward";
+    // One room for the comment and the start of the statement.
+    OutputCursor cursor =
+        out.reserve(room_of(count_comment_room(items, keyword), keyword, ' ', quoted_room<ShortText>));
+    put_count_comment(cursor, forward.address_count, items, keyword);
+    cursor.put(keyword);
+    cursor.put(' ');
+    put_quoted(cursor, forward.forward_name);
+    out.commit(cursor);
     lists.each_address(forward.address_count, out, " \\\n\t\"", "\"");
     out.put("\n\n");
 }
@@ -62,9 +69,12 @@ void write_dialling_statements(Listing& listing)
     write_quoted_statement(out, "Editor\t\t", to_path_form(header.editor).view());
 
     const std::int32_t names = listing.list_records<Table::name>([&](auto bytes) {
-        out.put("Name\t\t");
-        put_quoted(out, bytes);
-        out.put('\n');
+        static constexpr std::string_view keyword = "Name\t\t";
+        OutputCursor cursor = out.reserve(room_of(keyword, quoted_room<ShortText>, '\n'));
+        cursor.put(keyword);
+        put_quoted(cursor, bytes);
+        cursor.put('\n');
+        out.commit(cursor);
     });
     if (names > 0) {
         out.put('\n');

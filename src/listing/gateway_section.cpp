@@ -50,9 +50,12 @@ void write_gateway_statements(Listing& listing)
     }
 
     listing.list_records<Table::attach>([&](auto bytes) {
-        out.put("Attach\t\t");
-        put_quoted_path(out, LongText::decode(bytes));
-        out.put('\n');
+        static constexpr std::string_view keyword = "Attach\t\t";
+        OutputCursor cursor = out.reserve(room_of(keyword, quoted_room<LongText>, '\n'));
+        cursor.put(keyword);
+        put_quoted_path(cursor, LongText::decode(bytes));
+        cursor.put('\n');
+        out.commit(cursor);
     });
 
     write_quoted_statement(out, "Spool\t\t", to_path_form(header.spool_path).view());

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace cfgshow {
 
@@ -59,13 +60,18 @@ public:
         if (whole < ref.count) {
             mark_cut(table);
         }
-        for (std::int32_t index = 0; index < whole; ++index) {
-            const auto bytes = stream_.take<record_size_of<Which>>();
-            if (!bytes) {
+        // The records are taken in runs of the read buffer: one check of it
+        // for each run rather than for each record.
+        for (std::int32_t index = 0; index < whole;) {
+            const std::span<const std::uint8_t> run =
+                stream_.take_run<record_size>(static_cast<std::size_t>(whole - index));
+            if (run.empty()) {
                 mark_cut(table);
                 return index;
             }
-            visit(*bytes, index, whole);
+            for (const std::uint8_t* record = run.data(); record != run.data() + run.size(); record += record_size) {
+                visit(ByteArray<record_size>(record, record_size), index++, whole);
+            }
         }
         return whole;
     }
@@ -89,12 +95,12 @@ public:
         seek_table(ref);
         InlineListReader lists(stream_);
         for (std::int32_t index = 0; index < ref.count; ++index) {
-            const auto bytes = stream_.take<record_size_of<Which>>();
-            if (!bytes) {
+            const std::span<const std::uint8_t> bytes = stream_.take<record_size_of<Which>>();
+            if (bytes.empty()) {
                 mark_cut(table);
                 return;
             }
-            const Record record = decode(*bytes);
+            const Record record = decode(ByteArray<record_size_of<Which>>(bytes.data(), record_size_of<Which>));
             if (!lists_fit(inline_list(record))) {
                 mark_cut(table);
                 return;

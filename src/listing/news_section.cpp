@@ -19,18 +19,21 @@ void write_group_lists(Listing& listing, const char (&keyword_literal)[Size])
     TextWriter& out = listing.out();
     listing.list_entries<Which>(decode_group_list, [&](const GroupListRecord& list, InlineListReader& lists) {
         const std::string_view keyword(std::data(keyword_literal), Size - 1);
-        write_count_comment(out, list.group_count, "newsgroups", keyword);
+        static constexpr std::string_view items = "newsgroups";
         static constexpr std::string_view gap = "\t\t";
-        OutputCursor cursor = out.reserve(room_of(keyword, gap, field_room<LongText>));
+        // One room for the comment and the keyword's line.
+        OutputCursor cursor =
+            out.reserve(room_of(count_comment_room(items, keyword), keyword, gap, field_room<LongText>));
+        put_count_comment(cursor, list.group_count, items, keyword);
         cursor.put(keyword);
         cursor.put(gap);
         put_path(cursor, list.list_name);
         out.commit(cursor);
-        int column = group_list_start;
+        int left_on_line = group_list_start;
         const bool groups_whole =
             lists.each_name(list.group_count, out, room_of(group_separator_room, field_room<NameField>),
-                            [&column](OutputCursor& cursor, auto name, auto) {
-                                put_group_separator(cursor, column);
+                            [&left_on_line](OutputCursor& cursor, auto name) {
+                                put_group_separator(cursor, left_on_line);
                                 put_text(cursor, name);
                             });
         if (list.group_count <= 0) {
@@ -38,7 +41,10 @@ void write_group_lists(Listing& listing, const char (&keyword_literal)[Size])
             out.put(group_line_break);
             out.put("\n\n");
         } else {
-            out.put(groups_whole ? std::string_view(" \n\n") : std::string_view("\n\n"));
+            if (groups_whole) {
+                out.put(' ');
+            }
+            out.put("\n\n");
         }
     });
 }
@@ -52,15 +58,21 @@ void write_news_statements(Listing& listing)
 
     listing.list_records<Table::expire>([&](auto bytes) {
         const ExpireRecord expire = decode_expire(bytes);
-        out.put("Expire ");
-        out.put_decimal(expire.expire_days);
+        static constexpr std::string_view keyword = "Expire ";
+        static constexpr std::string_view keep = " KEEP ";
+        // One room for the whole line.
+        OutputCursor cursor =
+            out.reserve(room_of(keyword, number_room, keep, number_room, ' ', quoted_room<LongText>, '\n'));
+        cursor.put(keyword);
+        cursor.put_decimal(expire.expire_days);
         if (expire.keep > 0) {
-            out.put(" KEEP ");
-            out.put_decimal(expire.keep);
+            cursor.put(keep);
+            cursor.put_decimal(expire.keep);
         }
-        out.put(' ');
-        put_quoted_path(out, expire.expire_target);
-        out.put('\n');
+        cursor.put(' ');
+        put_quoted_path(cursor, expire.expire_target);
+        cursor.put('\n');
+        out.commit(cursor);
     });
 
     out.put("Histcycle ");
@@ -72,16 +84,18 @@ void write_news_statements(Listing& listing)
 
     // Only the last of the names that lie whole is followed by a space; a
     // name that could not be read ends the line after the one before it.
-    int column = group_list_start;
+    int left_on_line = group_list_start;
     const std::int32_t trashed = listing.list_numbered_records<Table::trash>([&](auto bytes, auto index, auto total) {
         if (index == 0) {
             out.put("Trash");
         }
-        put_group_separator(out, column);
-        put_text(out, bytes);
+        OutputCursor cursor = out.reserve(room_of(group_separator_room, field_room<NameField>, ' '));
+        put_group_separator(cursor, left_on_line);
+        put_text(cursor, bytes);
         if (index + 1 == total) {
-            out.put(' ');
+            cursor.put(' ');
         }
+        out.commit(cursor);
     });
     if (trashed > 0) {
         out.put('\n');

@@ -20,14 +20,9 @@ std::string_view system_type_name(std::int16_t system_type)
 
 void write_uucp_host(TextWriter& out, const UucpHostRecord& host, InlineListReader& lists)
 {
-    out.put("# salt for this host is \"");
-    out.put(static_cast<char>(host.salt & 0xFF));
-    out.put("\".\nUUCPHost\t");
-    put_quoted(out, host.host_name);
-    if (!host.host_full_name.empty()) {
-        out.put("   Fullname ");
-        put_quoted(out, host.host_full_name);
-    }
+    static constexpr std::string_view salt_opening = "# salt for this host is \"";
+    static constexpr std::string_view keyword = "\".\nUUCPHost\t";
+    static constexpr std::string_view full_name_keyword = "   Fullname ";
     static constexpr std::array<FlagKeyword, 5> host_keywords{{
         {0x01, " NEWS"},
         {0x02, " SMAIL"},
@@ -35,28 +30,42 @@ void write_uucp_host(TextWriter& out, const UucpHostRecord& host, InlineListRead
         {0x08, " COMPRESS12"},
         {0x10, " COMPRESS16"},
     }};
-    put_flags(out, host.host_flags, host_keywords);
+    // One room for the salt's comment and the statement up to its aliases.
+    OutputCursor cursor = out.reserve(room_of(salt_opening, ' ', keyword, quoted_room<NameField>, full_name_keyword,
+                                              quoted_room<NameField>, flags_room(host_keywords)));
+    cursor.put(salt_opening);
+    cursor.put(static_cast<char>(host.salt & 0xFF));
+    cursor.put(keyword);
+    put_quoted(cursor, host.host_name);
+    if (!host.host_full_name.empty()) {
+        cursor.put(full_name_keyword);
+        put_quoted(cursor, host.host_full_name);
+    }
+    put_flags(cursor, host.host_flags, host_keywords);
+    out.commit(cursor);
     static constexpr std::string_view alias_opening = " \\\n\t\tAlias ";
     static constexpr std::size_t alias_room = room_of(alias_opening, quoted_room<NameField>);
-    const bool aliases_whole =
-        lists.each_name(host.alias_count, out, alias_room, [](OutputCursor& cursor, auto alias, auto) {
-            cursor.put(alias_opening);
-            put_quoted(cursor, alias);
-        });
-    out.put('\n');
+    const bool aliases_whole = lists.each_name(host.alias_count, out, alias_room, [](OutputCursor& cursor, auto alias) {
+        cursor.put(alias_opening);
+        put_quoted(cursor, alias);
+    });
     // The Send items lie after the aliases: after aliases that ran out they
     // cannot be found.
-    if (aliases_whole && host.send_count > 0) {
-        out.put("Send\t\t");
-        put_quoted(out, host.host_name);
-        lists.each_name(host.send_count, out, room_of(' ', field_room<NameField>),
-                        [](OutputCursor& cursor, auto item, auto) {
-                            cursor.put(' ');
-                            put_text(cursor, item);
-                        });
-        out.put('\n');
+    if (!aliases_whole || host.send_count <= 0) {
+        out.put("\n\n");
+        return;
     }
-    out.put('\n');
+    // The newline that ends the UUCPHost statement goes in the Send line's room.
+    static constexpr std::string_view send_keyword = "\nSend\t\t";
+    OutputCursor send = out.reserve(room_of(send_keyword, quoted_room<NameField>));
+    send.put(send_keyword);
+    put_quoted(send, host.host_name);
+    out.commit(send);
+    lists.each_name(host.send_count, out, room_of(' ', field_room<NameField>), [](OutputCursor& cursor, auto item) {
+        cursor.put(' ');
+        put_text(cursor, item);
+    });
+    out.put("\n\n");
 }
 
 } // namespace
@@ -81,8 +90,11 @@ void write_site_statements(Listing& listing)
     out.put("   Fullname ");
     put_quoted(out, header.full_name.view());
     listing.list_records<Table::node_alias>([&](auto bytes) {
-        out.put(" \\\n\t\tAlias ");
-        put_quoted(out, bytes);
+        static constexpr std::string_view alias_opening = " \\\n\t\tAlias ";
+        OutputCursor cursor = out.reserve(room_of(alias_opening, quoted_room<NameField>));
+        cursor.put(alias_opening);
+        put_quoted(cursor, bytes);
+        out.commit(cursor);
     });
     out.put("\n\n");
 

@@ -42,7 +42,7 @@ class InlineListReader {
 public:
     explicit InlineListReader(ByteStream& stream) : stream_(stream) {}
 
-    // Calls visit(cursor, name, index) for each of `count` name fields; false
+    // Calls visit(cursor, name) for each of `count` name fields; false
     // when one was missing, and the writer of the entry then ends its
     // statement and writes no other list. So that the statement can end after
     // any name, a name's visit writes what goes between it and the name
@@ -66,37 +66,59 @@ public:
                 ran_out_ = true;
                 return false;
             }
-            OutputCursor cursor = out.reserve_parts(run.size() / name_field_size, room, called_at);
+            const std::size_t names = run.size() / name_field_size;
+            OutputCursor cursor = out.reserve_parts(names, room, called_at);
             for (const std::uint8_t* name = run.data(); name != run.data() + run.size(); name += name_field_size) {
                 OutputCursor part = cursor.part(room);
-                visit(part, ByteArray<name_field_size>(name, name_field_size), index++);
+                visit(part, ByteArray<name_field_size>(name, name_field_size));
                 cursor.keep(part);
             }
             out.commit(cursor);
+            index += static_cast<std::int64_t>(names);
         }
         return true;
     }
 
     // Writes the text of each of `count` address pieces between `opening` and
     // `closing`; false as above, and then nothing of the missing piece is
-    // written. The text is found and copied in one pass.
-    bool each_address(std::int64_t count, TextWriter& out, std::string_view opening, std::string_view closing)
+    // written. The text is found and copied in one pass. Pieces are taken in
+    // runs of the read buffer, as names are: as many as surely lie whole in
+    // the bytes it holds, at most TextWriter::most_parts(), each written
+    // through a part of one room, so that a piece costs no check of either
+    // buffer. A piece given a piece's limit of bytes always lies whole.
+    bool each_address(std::int64_t count, TextWriter& out, std::string_view opening, std::string_view closing,
+                      CodePlace called_at = CodePlace::current())
     {
         const std::size_t room = room_of(opening, Room{address_piece_limit}, closing);
-        for (std::int64_t index = 0; index < count; ++index) {
-            const std::span<const std::uint8_t> bytes = stream_.peek(address_piece_limit);
-            OutputCursor cursor = out.reserve(room);
-            cursor.put(opening);
-            const AddressPiece piece = address_piece_at(bytes, cursor.room(bytes.size()));
-            if (piece.length == bytes.size() && !last_piece_lies_whole(piece, bytes, stream_)) {
-                out.drop(cursor);
-                ran_out_ = true;
-                return false;
+        const std::size_t most = out.most_parts();
+        for (std::int64_t index = 0; index < count;) {
+            const std::span<const std::uint8_t> ahead = stream_.buffered();
+            const auto left = static_cast<std::uint64_t>(count - index);
+            const auto run = static_cast<std::size_t>(
+                std::min<std::uint64_t>(std::min(most, ahead.size() / address_piece_limit), left));
+            if (run == 0) {
+                // Near the end of the buffer or of the file.
+                if (!one_address(out, opening, closing, room)) {
+                    return false;
+                }
+                ++index;
+                continue;
             }
-            stream_.skip(piece.length);
-            cursor.skip(piece.text.size());
-            cursor.put(closing);
+            OutputCursor cursor = out.reserve_parts(run, room, called_at);
+            const std::uint8_t* start = ahead.data();
+            for (std::size_t taken = 0; taken < run; ++taken) {
+                OutputCursor part = cursor.part(room);
+                part.put(opening);
+                const AddressPiece piece = address_piece_at(std::span<const std::uint8_t>(start, address_piece_limit),
+                                                            part.room(address_piece_limit));
+                start += piece.length;
+                part.skip(piece.text.size());
+                part.put(closing);
+                cursor.keep(part);
+            }
+            stream_.skip(static_cast<std::size_t>(start - ahead.data()));
             out.commit(cursor);
+            index += static_cast<std::int64_t>(run);
         }
         return true;
     }
@@ -104,6 +126,26 @@ public:
     [[nodiscard]] bool ran_out() const { return ran_out_; }
 
 private:
+    // One piece read through peek(), which reads more where the buffer holds
+    // too few bytes, and which may find the piece cut.
+    bool one_address(TextWriter& out, std::string_view opening, std::string_view closing, std::size_t room)
+    {
+        const std::span<const std::uint8_t> bytes = stream_.peek(address_piece_limit);
+        OutputCursor cursor = out.reserve(room);
+        cursor.put(opening);
+        const AddressPiece piece = address_piece_at(bytes, cursor.room(bytes.size()));
+        if (piece.length == bytes.size() && !last_piece_lies_whole(piece, bytes, stream_)) {
+            out.drop(cursor);
+            ran_out_ = true;
+            return false;
+        }
+        stream_.skip(piece.length);
+        cursor.skip(piece.text.size());
+        cursor.put(closing);
+        out.commit(cursor);
+        return true;
+    }
+
     ByteStream& stream_;
     bool ran_out_ = false;
 };

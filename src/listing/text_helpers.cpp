@@ -17,21 +17,6 @@ void write_escaped(TextWriter& out, std::string_view text, std::size_t width)
     }
 }
 
-void write_address_line(TextWriter& out, std::string_view label, const NodeAddress& address)
-{
-    static constexpr std::string_view gap = "\t\t";
-    OutputCursor cursor = out.reserve(room_of(label, gap, address_room, '\n'));
-    cursor.put(label);
-    cursor.put(gap);
-    put_zone_net_node(cursor, address);
-    if (address.point > 0) {
-        cursor.put('.');
-        cursor.put_decimal(address.point);
-    }
-    cursor.put('\n');
-    out.commit(cursor);
-}
-
 void put_quoted(TextWriter& out, std::string_view text)
 {
     out.put('"');

@@ -10,6 +10,7 @@
 #include "output/text_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <span>
 #include <string_view>
@@ -94,7 +95,21 @@ inline void put_zone_net_node(OutputCursor& out, const NodeAddress& address)
 inline constexpr Room address_room{room_of(number_room, ':', number_room, '/', number_room, '.', number_room)};
 
 // "Node" and "Aka" lines: zone:net/node, and .point only when it is above 0.
-void write_address_line(TextWriter& out, std::string_view label, const NodeAddress& address);
+// Inline, so that the label's length is known when compiling.
+inline void write_address_line(TextWriter& out, std::string_view label, const NodeAddress& address)
+{
+    static constexpr std::string_view gap = "\t\t";
+    OutputCursor cursor = out.reserve(room_of(label, gap, address_room, '\n'));
+    cursor.put(label);
+    cursor.put(gap);
+    put_zone_net_node(cursor, address);
+    if (address.point > 0) {
+        cursor.put('.');
+        cursor.put_decimal(address.point);
+    }
+    cursor.put('\n');
+    out.commit(cursor);
+}
 
 // Writes `text` between double quotes, as most operands are listed.
 void put_quoted(TextWriter& out, std::string_view text);
@@ -111,12 +126,18 @@ template <std::size_t Width>
 
 // The same between double quotes.
 template <std::size_t Width>
+[[gnu::always_inline]] inline void put_quoted_path(OutputCursor& out, const FixedText<Width>& text)
+{
+    out.put('"');
+    put_path(out, text);
+    out.put('"');
+}
+
+template <std::size_t Width>
 void put_quoted_path(TextWriter& out, const FixedText<Width>& text)
 {
     OutputCursor cursor = out.reserve(room_of(quoted_room<FixedText<Width>>));
-    cursor.put('"');
-    put_path(cursor, text);
-    cursor.put('"');
+    put_quoted_path(cursor, text);
     out.commit(cursor);
 }
 
@@ -152,20 +173,21 @@ template <typename Out, std::size_t Width>
 inline constexpr std::string_view group_line_break = " \\\n\t\t";
 
 // What comes before each name of a newsgroup list: a space, or a
-// continuation and a new line, three names to a line. `column` counts the
-// names of the line so far, which costs less than dividing each name's
-// position by three. A list starts it at group_list_start, so that its first
-// name begins a line of its own below the keyword, and a list that ends after
-// any name leaves no continuation open.
-inline constexpr int group_list_start = 2;
+// continuation and a new line, three names to a line. `left` counts down the
+// names the line still takes, which costs less than dividing each name's
+// position by three, or counting up to three. A list starts it at
+// group_list_start, so that its first name begins a line of its own below
+// the keyword, and a list that ends after any name leaves no continuation
+// open.
+inline constexpr int group_list_start = 1;
 
 template <typename Out>
-void put_group_separator(Out& out, int& column)
+void put_group_separator(Out& out, int& left)
 {
-    if (++column < 3) {
+    if (--left != 0) {
         out.put(' ');
     } else {
-        column = 0;
+        left = 3;
         out.put(group_line_break);
     }
 }
@@ -181,23 +203,57 @@ struct FlagKeyword {
 // Writes the keyword of every bit of `flags` that is set, in the order given.
 void put_flags(TextWriter& out, std::int16_t flags, std::span<const FlagKeyword> keywords);
 
-// "# there are <count> <items> for this <keyword> command", the comment line
-// before a statement with a counted list.
-// Inline, so that the lengths of the words are known when compiling.
-inline void write_count_comment(TextWriter& out, std::int16_t count, std::string_view items, std::string_view keyword)
+// The same through a cursor, for a table of keywords known when compiling,
+// whose lengths the loop, unrolled, then knows too; its room is
+// flags_room(keywords).
+template <std::size_t Count>
+[[gnu::always_inline]] inline void put_flags(OutputCursor& out, std::int16_t flags,
+                                             const std::array<FlagKeyword, Count>& keywords)
 {
-    static constexpr std::string_view opening = "# there are ";
-    static constexpr std::string_view middle = " for this ";
-    static constexpr std::string_view closing = " command\n";
-    OutputCursor cursor = out.reserve(room_of(opening, number_room, ' ', items, middle, keyword, closing));
-    cursor.put(opening);
-    cursor.put_decimal(count);
-    cursor.put(' ');
-    cursor.put(items);
-    cursor.put(middle);
-    cursor.put(keyword);
-    cursor.put(closing);
-    out.commit(cursor);
+    for (const auto& [bit, keyword] : keywords) {
+        if ((flags & bit) != 0) {
+            out.put(keyword);
+        }
+    }
+}
+
+template <std::size_t Count>
+constexpr Room flags_room(const std::array<FlagKeyword, Count>& keywords)
+{
+    std::size_t size = 0;
+    for (const auto& flag : keywords) {
+        size += flag.keyword.size();
+    }
+    return {size};
+}
+
+// "# there are <count> <items> for this <keyword> command", the comment line
+// before a statement with a counted list, through a cursor with room for
+// count_comment_room(items, keyword), so that a record's writer can reserve
+// one room for the comment and the line that follows it.
+// Inline, so that the lengths of the words are known when compiling.
+namespace count_comment {
+inline constexpr std::string_view opening = "# there are ";
+inline constexpr std::string_view middle = " for this ";
+inline constexpr std::string_view closing = " command\n";
+} // namespace count_comment
+
+constexpr Room count_comment_room(std::string_view items, std::string_view keyword)
+{
+    return {room_of(count_comment::opening, number_room, ' ', items, count_comment::middle, keyword,
+                    count_comment::closing)};
+}
+
+[[gnu::always_inline]] inline void put_count_comment(OutputCursor& out, std::int16_t count, std::string_view items,
+                                                     std::string_view keyword)
+{
+    out.put(count_comment::opening);
+    out.put_decimal(count);
+    out.put(' ');
+    out.put(items);
+    out.put(count_comment::middle);
+    out.put(keyword);
+    out.put(count_comment::closing);
 }
 
 // Writes `keyword`, the quoted operand and a newline, only when the operand is

@@ -283,14 +283,14 @@ TEST(ByteStream, TakesNothingPastTheEnd)
     MemorySource source(bytes);
     ByteStream stream(source, bytes.size());
     stream.seek(4);
-    ASSERT_TRUE(stream.take<6>().has_value());
+    ASSERT_EQ(stream.take<6>().size(), 6U);
     EXPECT_EQ(stream.remaining(), 0U);
-    EXPECT_FALSE(stream.take<1>().has_value());
+    EXPECT_TRUE(stream.take<1>().empty());
 
     stream.seek(8);
-    EXPECT_FALSE(stream.take<3>().has_value());
+    EXPECT_TRUE(stream.take<3>().empty());
     stream.seek(1000);
-    EXPECT_FALSE(stream.take<1>().has_value());
+    EXPECT_TRUE(stream.take<1>().empty());
     EXPECT_EQ(stream.remaining(), 0U);
 }
 
@@ -305,15 +305,14 @@ TEST(ByteStream, ReadsAcrossRefillsAndSeeksBack)
     // The smallest buffer the stream allows, so that takes cross refills.
     ByteStream stream(source, bytes.size(), 1);
     std::string read;
-    while (const auto piece = stream.take<7>()) {
-        read.append(reinterpret_cast<const char*>(piece->data()), piece->size());
+    for (auto piece = stream.take<7>(); !piece.empty(); piece = stream.take<7>()) {
+        read.append(reinterpret_cast<const char*>(piece.data()), piece.size());
     }
     EXPECT_EQ(read, text.substr(0, text.size() - text.size() % 7));
 
     stream.seek(3);
     const auto again = stream.take<3>();
-    ASSERT_TRUE(again.has_value());
-    EXPECT_EQ(std::string(again->begin(), again->end()), "def");
+    EXPECT_EQ(std::string(again.begin(), again.end()), "def");
 }
 
 TEST(ByteStream, PiecesEndAtTheirNewlineTheLimitOrTheEnd)

@@ -277,9 +277,26 @@ std::pair<CompiledFile, CutTables> entries_before(const CompiledFile& full, std:
     return {kept, cut};
 }
 
+// Bytes in memory that are read as a file's are, through the stream's
+// buffer, rather than where they lie: a MemorySource is held whole, and the
+// buffer's capacity would not matter.
+class ReadThroughSource final : public ByteSource {
+public:
+    explicit ReadThroughSource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+
+    std::size_t read_at(std::uint64_t offset, std::span<std::uint8_t> into) override
+    {
+        return bytes_.read_at(offset, into);
+    }
+    std::optional<std::uint64_t> size() override { return bytes_.size(); }
+
+private:
+    MemorySource bytes_;
+};
+
 std::string list_with_capacity(const std::vector<std::uint8_t>& bytes, std::size_t capacity, CutTables& cut)
 {
-    MemorySource source(bytes);
+    ReadThroughSource source(bytes);
     const CompiledHeader header = *read_header(source);
     ByteStream stream(source, bytes.size(), capacity);
     stream.seek(header_size);
@@ -392,6 +409,34 @@ TEST(Damage, ListingDoesNotDependOnTheReadBuffer)
             EXPECT_EQ(list_with_capacity(bytes, capacity, cut), reference.text) << length << " " << capacity;
             EXPECT_EQ(cut, reference.result.cut) << length << " " << capacity;
         }
+    }
+}
+
+TEST(Damage, AddressPiecesAcrossRefillsOfTheReadBufferListAsInMemory)
+{
+    // Pieces of many lengths up to a piece's limit, which the last has
+    // without a newline, so that the runs taken from the buffer end at many
+    // places inside a piece, and some piece lies across each refill of the
+    // smaller buffers.
+    std::string pieces;
+    std::int16_t count = 0;
+    for (std::size_t length = 1; length < address_piece_limit; length += 7, ++count) {
+        pieces += std::string(length, static_cast<char>('a' + length % 26)) + '\n';
+    }
+    pieces += std::string(address_piece_limit, 'z');
+    ++count;
+    CompiledFile f;
+    f.forwards = {Forward{.name = "one", .addresses = {"x@y"}},
+                  Forward{.name = "many", .address_bytes = pieces, .address_count = count},
+                  Forward{.name = "after", .addresses = {"z"}}};
+    const std::vector<std::uint8_t> bytes = f.build().bytes;
+    const Listed reference = list_bytes(bytes);
+    ASSERT_EQ(reference.result.outcome, Outcome::listed);
+    for (const std::size_t capacity :
+         {ByteStream::largest_take, std::size_t{300}, std::size_t{511}, std::size_t{1000}, std::size_t{4096}}) {
+        CutTables cut;
+        EXPECT_EQ(list_with_capacity(bytes, capacity, cut), reference.text) << capacity;
+        EXPECT_EQ(cut, CutTables{}) << capacity;
     }
 }
 

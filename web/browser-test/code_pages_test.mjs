@@ -7,11 +7,10 @@ import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
-import { assertNoErrors, browserCase, example, pick } from './common.mjs';
-import { pause } from './engines.mjs';
+import { assertNoErrors, browserCase, example, pick, waitUntil } from './common.mjs';
 import { pageCode } from './page_code.mjs';
 
-const code = await pageCode(['code_pages.js'], ['codePages', 'shownText']);
+const code = await pageCode(['code_pages.js']);
 const { codePages, shownText } = code.inNode;
 
 // Every byte, then UTF-8 that holds invisible characters and invalid
@@ -23,17 +22,32 @@ const sample = Buffer.concat([
 ]);
 
 browserCase('offers the code pages in order, CP437 first', async ({ t, page }) => {
-    const options = await page.evaluate(() => Array.from(document.querySelectorAll('#code-page option'),
-        (option) => [option.value, option.text]));
-    assert.deepEqual(options, codePages.map(({ id, label }) => [id, label]), 'the code pages offered, in order');
-    assert.equal(await page.evaluate(() => document.getElementById('code-page').value), 'cp437');
+    const options = await page.evaluate(() =>
+        Array.from(/** @type {HTMLSelectElement} */ (document.getElementById('code-page')).options, (option) => [
+            option.value,
+            option.text,
+        ]),
+    );
+    assert.deepEqual(
+        options,
+        codePages.map(({ id, label }) => [id, label]),
+        'the code pages offered, in order',
+    );
+    assert.equal(
+        await page.evaluate(() => /** @type {HTMLSelectElement} */ (document.getElementById('code-page')).value),
+        'cp437',
+    );
     await assertNoErrors(t, page);
 });
 
 browserCase('shows every byte in every code page as node does', async ({ page }) => {
     await page.evaluateSource(code.script);
     for (const { id } of codePages) {
-        const shown = await page.evaluate((bytes, codePage) => shownText(Uint8Array.from(bytes), codePage), [...sample], id);
+        const shown = await page.evaluate(
+            (bytes, codePage) => shownText(Uint8Array.from(bytes), codePage),
+            [...sample],
+            id,
+        );
         assert.equal(shown, shownText(sample, id), `the engine shows the sample in ${id} as node does`);
     }
 });
@@ -57,10 +71,10 @@ browserCase('shows an undefined byte and a bidirectional control in each code pa
         await page.select('#code-page', id);
         // The view draws the listing anew a frame or so later.
         const title = `${titleLine} between UUCP and FidoNet\n`;
-        let text = '';
-        for (const asked = Date.now(); !text.includes(title) && Date.now() - asked < 3000; await pause(50)) {
-            text = await page.evaluate(() => document.querySelector('section.file .listing').textContent);
-        }
+        const text = await waitUntil(
+            () => page.evaluate(() => document.querySelector('section.file .listing')?.textContent ?? ''),
+            (shown) => shown.includes(title),
+        );
         assert.ok(text.includes(title), `the title in ${id}: ${text.slice(0, 200)}`);
     }
     await page.screenshot(join(work, 'code-pages.png'));

@@ -6,10 +6,12 @@
 //   CFGSHOW_PAGE      the built cfgshow.html, opened from disk
 //   CFGSHOW_PROGRAM   the native cfgshow, whose listings the page's must equal
 //   CFGSHOW_FILES     the files the cases list beyond the example, made once
-//                     (prepare_files.mjs)
+//                     (make_files.cmake)
 //   CFGSHOW_WORK      where each case keeps what it writes, in a folder of
 //                     its engine and name: downloads, screenshots
 //   CFGSHOW_ENGINE    the engine (engines.mjs)
+//   CFGSHOW_SOURCE_DIR the source tree, whose example and page code the cases use
+//   CFGSHOW_ESBUILD   the esbuild that bundles the page (page_code.mjs)
 
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
@@ -18,7 +20,7 @@ import { basename, dirname, join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import test from 'node:test';
 
-import { can, engine, launch, why } from './engines.mjs';
+import { can, engine, launch, pause, why } from './engines.mjs';
 
 const required = (name) => {
     const value = process.env[name];
@@ -33,6 +35,7 @@ export const program = required('CFGSHOW_PROGRAM');
 export const filesDir = required('CFGSHOW_FILES');
 const workRoot = required('CFGSHOW_WORK');
 export const sourceDir = required('CFGSHOW_SOURCE_DIR');
+export const esbuild = required('CFGSHOW_ESBUILD');
 export const example = readFileSync(join(sourceDir, 'examples', 'example.sys'));
 
 // A case stops, skipped, by throwing this: the reason is shown beside the
@@ -49,6 +52,15 @@ export const skipUnless = (possible, what) => {
 // in work/downloads; `dark`, `showScrollbars` and the page's size as
 // engines.mjs takes them. A case that measures time or memory is `measured`,
 // which CMake runs alone, so that no other case competes for the processor.
+/**
+ * @typedef {{ t: import('node:test').TestContext, browser: import('./harness').Browser,
+ *     page: import('./harness').Page, work: string }} CaseContext
+ * @typedef {{ downloads?: boolean, dark?: boolean, showScrollbars?: boolean, width?: number, height?: number }}
+ *     CaseOptions
+ * @param {string} title
+ * @param {(context: CaseContext) => Promise<void>} body
+ * @param {CaseOptions} [options]
+ */
 export function browserCase(title, body, options = {}) {
     test(title, async (t) => {
         const work = join(workRoot, engine, title.replaceAll(/[^A-Za-z0-9]+/g, '-'));
@@ -74,13 +86,14 @@ export function browserCase(title, body, options = {}) {
         }
     });
 }
+/** @type {(title: string, body: (context: CaseContext) => Promise<void>, options?: CaseOptions) => void} */
 browserCase.measured = (title, body, options) => browserCase(title, body, options);
 
 // In the page: each file's section as it is shown.
 export function shownFiles() {
     return Array.from(document.querySelectorAll('section.file'), (section) => ({
-        name: section.querySelector('h2').textContent,
-        outcome: section.querySelector('.outcome').textContent,
+        name: section.querySelector('h2')?.textContent ?? '',
+        outcome: section.querySelector('.outcome')?.textContent ?? '',
         diagnostics: section.querySelector('.diagnostics')?.textContent ?? '',
         download: section.querySelector('a[download]')?.getAttribute('download') ?? null,
         link: section.querySelector('a[download]')?.textContent ?? null,
@@ -88,22 +101,64 @@ export function shownFiles() {
     }));
 }
 
-// Picks the files through the page's own input (or drops them on the page)
-// and waits until the page's state is `until` (unless null); gives the
-// seconds the page took and each file as shown.
-export async function pick(page, paths, { drop = false, until = 'done' } = {}) {
+/** @typedef {ReturnType<typeof shownFiles>[number]} ShownFile */
+
+// Picks the files through the page's own input (or drops them on the page),
+// with the page's state cleared, so that a wait for it waits for this run.
+/**
+ * @param {import('./harness').Page | import('./harness').BarePage} page
+ * @param {string[]} paths
+ * @param {{ drop?: boolean }} [options]
+ */
+export async function choose(page, paths, { drop = false } = {}) {
     await page.evaluate(() => delete document.body.dataset.state);
     if (drop) {
-        await page.drop(paths);
+        await /** @type {import('./harness').Page} */ (page).drop(paths);
     } else {
         await page.pick(paths);
     }
-    if (until === null) {
-        return null;
-    }
+}
+
+// Chooses the files and waits until the page's state is `until`; gives the
+// seconds the page took and each file as shown.
+/**
+ * @param {import('./harness').Page | import('./harness').BarePage} page
+ * @param {string[]} paths
+ * @param {{ drop?: boolean, until?: string }} [options]
+ * @returns {Promise<{ seconds: number, shown: ShownFile[] }>}
+ */
+export async function pick(page, paths, { drop = false, until = 'done' } = {}) {
+    await choose(page, paths, { drop });
     await page.waitFor(`body[data-state="${until}"]`);
     const seconds = Number(await page.evaluate(() => document.body.dataset.seconds));
     return { seconds, shown: await page.evaluate(shownFiles) };
+}
+
+// Asks `probe` again, every `every` ms, until `done` holds of what it gives
+// (and, if `held`, it gave the same the time before, as a scroll that has
+// ended does) or `timeout` ms have passed, and gives what it gave last,
+// which the caller then checks: on a slow machine a case waits longer, and
+// fails only on what is wrong. The timeout is far beyond what any step
+// takes when it works.
+/**
+ * @template T
+ * @param {() => Promise<T>} probe
+ * @param {(value: T) => boolean} done
+ * @param {{ timeout?: number, every?: number, held?: boolean }} [options]
+ * @returns {Promise<T>}
+ */
+export async function waitUntil(probe, done, { timeout = 30000, every = 50, held = false } = {}) {
+    const started = Date.now();
+    let before;
+    for (;;) {
+        const value = await probe();
+        const now = JSON.stringify(value);
+        if ((done(value) && (!held || now === before)) || Date.now() - started > timeout) {
+            return value;
+        }
+        before = now;
+        await pause(every);
+    }
 }
 
 // What the native program writes for a file, run where the file is, by its
@@ -148,17 +203,27 @@ export async function downloadAll(t, page) {
 // The page's longest task since `since` (performance.now() in the page), in
 // ms, and how the engine measured it.
 export async function longestTask(page, since = 0, until = Infinity) {
-    return page.evaluate((from, to) => ({
-        longest: Math.max(0, ...window.cfgshowTest.longTasks
-            .filter((task) => task.startTime >= from && task.startTime < (to ?? Infinity)).map((task) => task.duration)),
-        source: window.cfgshowTest.longTaskSource,
-    }), since, Number.isFinite(until) ? until : null);
+    return page.evaluate(
+        (from, to) => ({
+            longest: Math.max(
+                0,
+                ...window.cfgshowTest.longTasks
+                    .filter((task) => task.startTime >= from && task.startTime < (to ?? Infinity))
+                    .map((task) => task.duration),
+            ),
+            source: window.cfgshowTest.longTaskSource,
+        }),
+        since,
+        Number.isFinite(until) ? until : null,
+    );
 }
 
 // Says how long tasks were measured where the engine does not report them.
 export function noteLongTasks(t, source) {
     if (source !== 'longtask') {
-        t.diagnostic(`${engine} reports no long tasks: the longest gap between the ticks of a 10 ms timer stands for them`);
+        t.diagnostic(
+            `${engine} reports no long tasks: the longest gap between the ticks of a 10 ms timer stands for them`,
+        );
     }
 }
 

@@ -7,7 +7,8 @@
 //   webkit     Debian's WebKitGTK (its MiniBrowser), by selenium-webdriver
 //              through WebKitWebDriver, on the X server that xvfb-run gives
 //
-// The engine is named by CFGSHOW_ENGINE (chromium when unset). What an
+// The engine is named by CFGSHOW_ENGINE (chromium when unset), one of
+// engines.json, from which CMake registers the cases. What an
 // engine cannot do for a test is in `can`, which the cases consult to skip a
 // step with the reason, never silently.
 
@@ -22,8 +23,10 @@ import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
 import { Builder, By, Key } from 'selenium-webdriver';
 
+/** @type {{ engine: string, name: string }[]} */
+const engines = JSON.parse(readFileSync(new URL('engines.json', import.meta.url), 'utf8'));
 export const engine = process.env.CFGSHOW_ENGINE ?? 'chromium';
-if (!['chromium', 'firefox', 'webkit'].includes(engine)) {
+if (!engines.some((known) => known.engine === engine)) {
     throw new Error(`CFGSHOW_ENGINE: no engine ${engine}`);
 }
 
@@ -55,7 +58,10 @@ export const why = (what) => `${engine}: ${cannot[engine][what]}`;
 
 // Every process, as [pid, ppid, kib of resident memory].
 function processTable() {
-    return spawnSync('ps', ['-e', '-o', 'pid=,ppid=,rss=']).stdout.toString().trim().split('\n')
+    return spawnSync('ps', ['-e', '-o', 'pid=,ppid=,rss='])
+        .stdout.toString()
+        .trim()
+        .split('\n')
         .map((line) => line.trim().split(/\s+/).map(Number));
 }
 
@@ -73,15 +79,17 @@ function processTree(root) {
             }
         }
     }
-    return processes.filter(([pid]) => tree.has(pid)).map(([pid, , kib]) => {
-        let command = '';
-        try {
-            command = readFileSync(`/proc/${pid}/cmdline`, 'latin1');
-        } catch {
-            // The process has ended.
-        }
-        return { pid, kib, command };
-    });
+    return processes
+        .filter(([pid]) => tree.has(pid))
+        .map(([pid, , kib]) => {
+            let command = '';
+            try {
+                command = readFileSync(`/proc/${pid}/cmdline`, 'latin1');
+            } catch {
+                // The process has ended.
+            }
+            return { pid, kib, command };
+        });
 }
 
 // Which of an engine's processes holds the page: the renderer, the content
@@ -102,7 +110,7 @@ const chromiumArgs = [
     '--disable-component-update',
     '--disable-sync',
     // Chromium's sandbox refuses to run as root.
-    ...(process.getuid() === 0 ? ['--no-sandbox'] : []),
+    ...(process.getuid?.() === 0 ? ['--no-sandbox'] : []),
 ];
 
 const firefoxPrefs = (dark) => ({
@@ -118,7 +126,7 @@ function freePort() {
         const server = createServer();
         server.once('error', reject);
         server.listen(0, '127.0.0.1', () => {
-            const { port } = server.address();
+            const { port } = /** @type {import('node:net').AddressInfo} */ (server.address());
             server.close(() => resolve(port));
         });
     });
@@ -128,83 +136,106 @@ const pause = (ms) => new Promise((done) => setTimeout(done, ms));
 
 // The wait of an engine whose driver has no wait of its own for an element:
 // asks the page through `evaluate` every 50 ms until the selector finds one.
-const waiterFor = (evaluate) => async (selector, timeout = 120000) => {
-    const started = Date.now();
-    while (!await evaluate((s) => document.querySelector(s) !== null, selector)) {
-        if (Date.now() - started > timeout) {
-            throw new Error(`waited ${timeout} ms for ${selector}`);
+const waiterFor =
+    (evaluate) =>
+    async (selector, timeout = 120000) => {
+        const started = Date.now();
+        while (!(await evaluate((s) => document.querySelector(s) !== null, selector))) {
+            if (Date.now() - started > timeout) {
+                throw new Error(`waited ${timeout} ms for ${selector}`);
+            }
+            await pause(50);
         }
-        await pause(50);
-    }
-};
+    };
 
 // Launches the engine. `downloads` is the folder that downloads go to;
 // `dark` asks for the dark scheme from the start, where it cannot be
 // switched later; `showScrollbars` keeps the scroll bars that headless
 // chromium hides. The browser gives pages (`newPage`), the resident memory
 // of the page's process (`pageMib`), its version, and `close`.
+/**
+ * @param {{ downloads?: string, dark?: boolean, showScrollbars?: boolean }} [options]
+ * @returns {Promise<import('./harness').Browser>}
+ */
 export async function launch({ downloads, dark = false, showScrollbars = false } = {}) {
     const profile = mkdtempSync(join(tmpdir(), `cfgshow-${engine}-`));
-    const browser = engine === 'webkit'
-        ? await launchWebKit(profile, downloads, dark)
-        : await launchPuppeteer(profile, downloads, dark, showScrollbars);
-    const close = browser.close;
-    browser.close = async () => {
-        try {
-            await close();
-        } finally {
-            rmSync(profile, { recursive: true, force: true });
-        }
+    const driven =
+        engine === 'webkit'
+            ? await launchWebKit(profile, downloads, dark)
+            : await launchPuppeteer(profile, downloads, dark, showScrollbars);
+    const pageMib = () =>
+        Math.max(
+            0,
+            ...processTree(driven.pid)
+                .filter(({ command }) => isPageProcess[engine](command))
+                .map(({ kib }) => kib),
+        ) / 1024;
+    return {
+        ...driven,
+        async close() {
+            try {
+                await driven.close();
+            } finally {
+                rmSync(profile, { recursive: true, force: true });
+            }
+        },
+        pageMib,
+        // All the browser's processes together: chromium keeps a Blob's bytes
+        // in a process of its own, not the page's.
+        allMib: () => processTree(driven.pid).reduce((sum, { kib }) => sum + kib, 0) / 1024,
+        watchMemory: () => watchMemory(pageMib),
     };
-    browser.pageMib = () => Math.max(0, ...processTree(browser.pid)
-        .filter(({ command }) => isPageProcess[engine](command)).map(({ kib }) => kib)) / 1024;
-    // All the browser's processes together: chromium keeps a Blob's bytes
-    // in a process of its own, not the page's.
-    browser.allMib = () => processTree(browser.pid).reduce((sum, { kib }) => sum + kib, 0) / 1024;
-    // Watches the page's process until stopped, which gives the most it saw,
-    // in MiB. The watch keeps no test from ending.
-    browser.watchMemory = () => {
-        let peak = 0;
-        const look = () => {
-            peak = Math.max(peak, browser.pageMib());
-        };
-        look();
-        const timer = setInterval(look, 100).unref();
-        return {
-            stop() {
-                clearInterval(timer);
-                look();
-                return peak;
-            },
-        };
+}
+
+// Watches the page's process until stopped, which gives the most it saw, in
+// MiB. The watch keeps no test from ending.
+function watchMemory(pageMib) {
+    let peak = 0;
+    const look = () => {
+        peak = Math.max(peak, pageMib());
     };
-    return browser;
+    look();
+    const timer = setInterval(look, 100).unref();
+    return {
+        stop() {
+            clearInterval(timer);
+            look();
+            return peak;
+        },
+    };
 }
 
 async function launchPuppeteer(profile, downloads, dark, showScrollbars) {
-    const browser = engine === 'chromium'
-        ? await puppeteer.launch({
-            executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
-            headless: true,
-            userDataDir: profile,
-            ignoreDefaultArgs: showScrollbars ? ['--hide-scrollbars'] : [],
-            args: chromiumArgs,
-        })
-        : await puppeteer.launch({
-            browser: 'firefox',
-            executablePath: process.env.FIREFOX ?? '/usr/bin/firefox-esr',
-            headless: true,
-            userDataDir: profile,
-            extraPrefsFirefox: firefoxPrefs(dark),
-        });
+    const browser =
+        engine === 'chromium'
+            ? await puppeteer.launch({
+                  executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+                  headless: true,
+                  userDataDir: profile,
+                  ignoreDefaultArgs: showScrollbars ? ['--hide-scrollbars'] : [],
+                  args: chromiumArgs,
+              })
+            : await puppeteer.launch({
+                  browser: 'firefox',
+                  executablePath: process.env.FIREFOX ?? '/usr/bin/firefox-esr',
+                  headless: true,
+                  userDataDir: profile,
+                  extraPrefsFirefox: firefoxPrefs(dark),
+              });
     // Chromium tells of each download's end over CDP; Firefox is given the
     // folder for its context.
     let context = browser.defaultBrowserContext();
     const finished = new Map();
     if (downloads !== undefined && engine === 'chromium') {
         const cdp = await browser.target().createCDPSession();
-        await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads, eventsEnabled: true });
-        cdp.on('Browser.downloadWillBegin', ({ guid, suggestedFilename }) => finished.set(guid, { name: suggestedFilename }));
+        await cdp.send('Browser.setDownloadBehavior', {
+            behavior: 'allow',
+            downloadPath: downloads,
+            eventsEnabled: true,
+        });
+        cdp.on('Browser.downloadWillBegin', ({ guid, suggestedFilename }) =>
+            finished.set(guid, { name: suggestedFilename }),
+        );
         cdp.on('Browser.downloadProgress', ({ guid, state }) => {
             const download = finished.get(guid);
             if (download && state !== 'inProgress') {
@@ -212,10 +243,12 @@ async function launchPuppeteer(profile, downloads, dark, showScrollbars) {
             }
         });
     } else if (downloads !== undefined) {
-        context = await browser.createBrowserContext({ downloadBehavior: { policy: 'allow', downloadPath: downloads } });
+        context = await browser.createBrowserContext({
+            downloadBehavior: { policy: 'allow', downloadPath: downloads },
+        });
     }
     return {
-        pid: browser.process().pid,
+        pid: /** @type {number} */ (browser.process()?.pid),
         version: await browser.version(),
         close: () => browser.close(),
         async newPage({ width = 1100, height = 1000 } = {}) {
@@ -237,7 +270,12 @@ async function launchWebKit(profile, downloads, dark) {
         port = await freePort();
         const started = spawn(process.env.WEBKIT_WEBDRIVER ?? 'WebKitWebDriver', [`--port=${port}`], {
             stdio: 'ignore',
-            env: { ...process.env, HOME: home, GTK_THEME: dark ? 'Adwaita:dark' : 'Adwaita', GTK_OVERLAY_SCROLLING: '0' },
+            env: {
+                ...process.env,
+                HOME: home,
+                GTK_THEME: dark ? 'Adwaita:dark' : 'Adwaita',
+                GTK_OVERLAY_SCROLLING: '0',
+            },
         });
         let exited = false;
         started.once('exit', () => {
@@ -263,14 +301,17 @@ async function launchWebKit(profile, downloads, dark) {
         }
     }
     const miniBrowser = process.env.MINIBROWSER ?? '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
-    const session = await new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities({
-        browserName: 'MiniBrowser',
-        'webkitgtk:browserOptions': { binary: miniBrowser, args: ['--automation'] },
-    }).build();
+    const session = await new Builder()
+        .usingServer(`http://127.0.0.1:${port}`)
+        .withCapabilities({
+            'browserName': 'MiniBrowser',
+            'webkitgtk:browserOptions': { binary: miniBrowser, args: ['--automation'] },
+        })
+        .build();
     const version = spawnSync('dpkg-query', ['-W', '-f=${Version}', 'libwebkit2gtk-4.1-0']).stdout.toString();
     let opened = false;
     return {
-        pid: driver.pid,
+        pid: /** @type {number} */ (driver.pid),
         version: `WebKitGTK ${version}`,
         async close() {
             try {
@@ -302,8 +343,11 @@ function watchPage() {
     addEventListener('unhandledrejection', (event) => watched.errors.push(`unhandled rejection: ${event.reason}`));
     if (PerformanceObserver.supportedEntryTypes.includes('longtask')) {
         watched.longTaskSource = 'longtask';
-        new PerformanceObserver((list) => watched.longTasks.push(...list.getEntries()
-            .map((entry) => ({ startTime: entry.startTime, duration: entry.duration })))).observe({ type: 'longtask' });
+        new PerformanceObserver((list) =>
+            watched.longTasks.push(
+                ...list.getEntries().map((entry) => ({ startTime: entry.startTime, duration: entry.duration })),
+            ),
+        ).observe({ type: 'longtask' });
     } else {
         watched.longTaskSource = 'timer';
         let last = performance.now();
@@ -317,6 +361,12 @@ function watchPage() {
     }
 }
 
+/**
+ * @param {import('puppeteer-core').Page} page
+ * @param {string | undefined} downloads
+ * @param {Map<string, { name: string, state?: string }>} finished
+ * @returns {import('./harness').Page}
+ */
 function puppeteerPage(page, downloads, finished) {
     const requests = [];
     const errors = [];
@@ -349,7 +399,10 @@ function puppeteerPage(page, downloads, finished) {
             await page.waitForSelector(selector, { timeout });
         },
         async pick(paths) {
-            await (await page.$('#files')).uploadFile(...paths);
+            const input = /** @type {import('puppeteer-core').ElementHandle<HTMLInputElement>} */ (
+                await page.$('#files')
+            );
+            await input.uploadFile(...paths);
         },
         async drop(paths) {
             const data = { items: [], files: paths, dragOperationsMask: 1 };
@@ -361,7 +414,7 @@ function puppeteerPage(page, downloads, finished) {
         // A key, or a chord such as `Control+c`: the modifiers held while the
         // last key is pressed.
         async press(keys) {
-            const [key, ...held] = keys.split('+').reverse();
+            const [key, ...held] = /** @type {import('puppeteer-core').KeyInput[]} */ (keys.split('+').reverse());
             for (const modifier of held) {
                 await page.keyboard.down(modifier);
             }
@@ -417,7 +470,7 @@ function puppeteerPage(page, downloads, finished) {
             }
         },
         async errors() {
-            return [...errors, ...await page.evaluate(() => window.cfgshowTest?.errors ?? [])];
+            return [...errors, ...(await page.evaluate(() => window.cfgshowTest?.errors ?? []))];
         },
         // Clicks the link, as a person does, and gives the bytes the browser
         // saved and the name it saved them under. Chromium takes no more
@@ -451,8 +504,8 @@ function puppeteerPage(page, downloads, finished) {
         // do once granted.
         async readClipboard() {
             if (engine === 'chromium') {
-                const cdp = await page.browser().target().createCDPSession();
-                await cdp.send('Browser.grantPermissions', { permissions: ['clipboardReadWrite'] });
+                const browserCdp = await page.browser().target().createCDPSession();
+                await browserCdp.send('Browser.grantPermissions', { permissions: ['clipboardReadWrite'] });
             }
             return page.evaluate(() => navigator.clipboard.readText());
         },
@@ -464,21 +517,26 @@ function puppeteerPage(page, downloads, finished) {
 // Hidden files, and those named in `before`, do not count.
 async function awaitDownload(folder, before = new Set()) {
     const started = Date.now();
+    // The file and size last seen, and since when.
     let seen = '';
+    let seenSince = 0;
     for (;;) {
         const names = readdirSync(folder).filter((name) => !name.startsWith('.') && !before.has(name));
         const partial = names.some((name) => name.endsWith('.part') || name.endsWith('.download'));
+        let now = '';
         if (names.length === 1 && !partial && statSync(join(folder, names[0])).isFile()) {
-            const now = `${names[0]} ${statSync(join(folder, names[0])).size}`;
-            if (now === seen) {
+            now = `${names[0]} ${statSync(join(folder, names[0])).size}`;
+            if (now === seen && Date.now() - seenSince >= 200) {
                 return takeDownload(folder, names[0]);
             }
-            seen = now;
+        }
+        if (now !== seen) {
+            [seen, seenSince] = [now, Date.now()];
         }
         if (Date.now() - started > 30000) {
             throw new Error(`no download came whole: ${JSON.stringify(names)}`);
         }
-        await pause(200);
+        await pause(25);
     }
 }
 
@@ -487,6 +545,11 @@ function takeDownload(folder, name) {
     rmSync(join(folder, name));
     return { name, bytes };
 }
+
+// What a page cannot do in this engine: it says why.
+const unable = (what) => async () => {
+    throw new Error(why(what));
+};
 
 // The keys the cases press, as WebDriver names them.
 const webDriverKeys = {
@@ -506,15 +569,19 @@ const webDriverKey = (key) => webDriverKeys[key] ?? key;
 
 // The page of a WebDriver session. MiniBrowser's home holds its own files
 // beside the downloads, which are told apart by being new.
+/** @returns {Promise<import('./harness').Page>} */
 async function webDriverPage(session, home, { width, height }) {
     // The window's size that gives the page the viewport asked for.
     async function setViewport(innerWidth, innerHeight) {
         await session.manage().window().setRect({ width: innerWidth, height: innerHeight });
         const [gotWidth, gotHeight] = await session.executeScript('return [innerWidth, innerHeight]');
-        await session.manage().window().setRect({
-            width: innerWidth + (innerWidth - gotWidth),
-            height: innerHeight + (innerHeight - gotHeight),
-        });
+        await session
+            .manage()
+            .window()
+            .setRect({
+                width: innerWidth + (innerWidth - gotWidth),
+                height: innerHeight + (innerHeight - gotHeight),
+            });
     }
     await setViewport(width, height);
     const evaluate = (fn, ...args) => session.executeScript(`return (${fn}).apply(null, arguments);`, ...args);
@@ -558,10 +625,12 @@ async function webDriverPage(session, home, { width, height }) {
             async move(x, y, steps = 1) {
                 const from = { ...mouseAt };
                 for (let step = 1; step <= steps; step += 1) {
-                    await actions().move({
-                        x: Math.round(from.x + ((x - from.x) * step) / steps),
-                        y: Math.round(from.y + ((y - from.y) * step) / steps),
-                    }).perform();
+                    await actions()
+                        .move({
+                            x: Math.round(from.x + ((x - from.x) * step) / steps),
+                            y: Math.round(from.y + ((y - from.y) * step) / steps),
+                        })
+                        .perform();
                 }
                 Object.assign(mouseAt, { x, y });
             },
@@ -569,7 +638,9 @@ async function webDriverPage(session, home, { width, height }) {
             // In one chain of actions: WebKitWebDriver lets go of a button
             // between chains.
             async drag(from, to, steps, held = 0) {
-                let chain = actions().move({ x: Math.round(from.x), y: Math.round(from.y) }).press();
+                let chain = actions()
+                    .move({ x: Math.round(from.x), y: Math.round(from.y) })
+                    .press();
                 for (let step = 1; step <= steps; step += 1) {
                     chain = chain.move({
                         x: Math.round(from.x + ((to.x - from.x) * step) / steps),
@@ -615,6 +686,14 @@ async function webDriverPage(session, home, { width, height }) {
             return awaitDownload(home, present);
         },
         links: () => session.findElements(By.css('a[download]')),
+        drop: unable('drop'),
+        setDark: unable('mediaEmulation'),
+        preload: unable('preload'),
+        collectGarbage: unable('collectGarbage'),
+        workerCount: () => {
+            throw new Error(why('workers'));
+        },
+        readClipboard: unable('readClipboard'),
     };
 }
 
@@ -624,6 +703,7 @@ async function webDriverPage(session, home, { width, height }) {
 // click on the page's input opens. It gives the page's methods that such a
 // case uses: goto (only once), evaluate, waitFor, pick, screenshot, errors
 // and close.
+/** @returns {Promise<import('./harness').BarePage>} */
 export async function bareWebKitView(url, { width, height }) {
     const script = join(dirname(fileURLToPath(import.meta.url)), 'webkit_view.py');
     const home = mkdtempSync(join(tmpdir(), 'cfgshow-webkit-view-'));
@@ -647,15 +727,16 @@ export async function bareWebKitView(url, { width, height }) {
         ended = { error: `ended (${signal ?? code})` };
         waiting.splice(0).forEach((resolve) => resolve(ended));
     });
-    const next = () => new Promise((resolve) => {
-        if (answers.length > 0) {
-            resolve(answers.shift());
-        } else if (ended !== undefined) {
-            resolve(ended);
-        } else {
-            waiting.push(resolve);
-        }
-    });
+    const next = () =>
+        new Promise((resolve) => {
+            if (answers.length > 0) {
+                resolve(answers.shift());
+            } else if (ended !== undefined) {
+                resolve(ended);
+            } else {
+                waiting.push(resolve);
+            }
+        });
     const ask = async (request) => {
         view.stdin.write(`${JSON.stringify(request)}\n`);
         const message = await next();
@@ -678,7 +759,7 @@ export async function bareWebKitView(url, { width, height }) {
         async pick(paths) {
             await ask({ files: paths });
             const box = await evaluate(() => {
-                const input = document.getElementById('files');
+                const input = /** @type {HTMLElement} */ (document.getElementById('files'));
                 input.scrollIntoView({ block: 'nearest' });
                 return input.getBoundingClientRect().toJSON();
             });

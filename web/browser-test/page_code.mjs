@@ -1,38 +1,36 @@
 // The page's own code, for a case that runs a piece of it inside an engine
-// (to check the engine against node) or asks it what the page shows: each
-// name is given in node, and as a script that sets it on the page's window.
-// The files of web/ are ES modules, bundled here as the page's build
-// bundles them, or classic scripts that define the names, in order.
+// (to check the engine against node) or asks it what the page shows: the
+// exports of the modules of web/ named, in node, and as a script that sets
+// them on the page's window, bundled by the esbuild that bundles the page
+// (CFGSHOW_ESBUILD).
 
-import { existsSync, readFileSync } from 'node:fs';
+import { spawnSync } from 'node:child_process';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { build } from 'esbuild';
+import { esbuild, sourceDir } from './common.mjs';
 
-import { sourceDir } from './common.mjs';
-
-// `files` may name a file that the code does not have (yet, or any more):
-// it is passed over.
-export async function pageCode(wanted, names) {
+/**
+ * @param {string[]} files the modules, as named in web/
+ * @returns {Promise<{ inNode: Record<string, any>, script: string }>}
+ */
+export async function pageCode(files) {
     const web = join(sourceDir, 'web');
-    const files = wanted.filter((file) => existsSync(join(web, file)));
-    const sources = files.map((file) => readFileSync(join(web, file), 'utf8'));
-    if (sources.some((source) => /^export\b/m.test(source))) {
-        const bundled = await build({
-            stdin: { contents: files.map((file) => `export * from './${file}';`).join('\n'), resolveDir: web },
-            bundle: true, format: 'iife', globalName: 'cfgshowCode', write: false, logLevel: 'silent',
-        });
-        const modules = await Promise.all(files.map((file) => import(pathToFileURL(join(web, file)).href)));
-        const merged = Object.assign({}, ...modules);
-        return {
-            inNode: Object.fromEntries(names.map((name) => [name, merged[name]])),
-            script: `${bundled.outputFiles[0].text}\nObject.assign(window, cfgshowCode);`,
-        };
+    const bundled = spawnSync(
+        esbuild,
+        ['--bundle', '--format=iife', '--global-name=cfgshowCode', '--log-level=warning'],
+        {
+            cwd: web,
+            encoding: 'utf8',
+            input: files.map((file) => `export * from './${file}';`).join('\n'),
+        },
+    );
+    if (bundled.status !== 0) {
+        throw new Error(`esbuild did not bundle ${files.join(', ')}: ${bundled.error ?? bundled.stderr}`);
     }
-    const defined = `${sources.join('\n')}\nreturn { ${names.join(', ')} };`;
+    const modules = await Promise.all(files.map((file) => import(pathToFileURL(join(web, file)).href)));
     return {
-        inNode: new Function(defined)(),
-        script: `Object.assign(window, (() => { ${defined} })());`,
+        inNode: Object.assign({}, ...modules),
+        script: `${bundled.stdout}\nObject.assign(window, cfgshowCode);`,
     };
 }

@@ -7,20 +7,34 @@ import { mkdirSync, readFileSync, truncateSync, utimesSync, writeFileSync } from
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { assertNoErrors, browserCase, example, filesDir, native, noteLongTasks, pagePath, pageUrl,
-    pick, Skip }
-    from './common.mjs';
-import { bareWebKitView, engine, pause } from './engines.mjs';
+import {
+    assertNoErrors,
+    browserCase,
+    example,
+    filesDir,
+    native,
+    noteLongTasks,
+    pagePath,
+    pageUrl,
+    choose,
+    pick,
+    Skip,
+    waitUntil,
+} from './common.mjs';
+import { bareWebKitView, engine } from './engines.mjs';
 
 // Waits until the status says that the first of the files is being listed.
 async function waitForFirstListed(page) {
     await page.waitFor('#stop:not([hidden])');
-    for (const started = Date.now(); Date.now() - started < 60000; await pause(20)) {
-        if (/\(1 of \d+\)…$/.test(await page.evaluate(() => document.getElementById('status').textContent))) {
-            return;
-        }
+    const listingFirst = (status) => /\(1 of \d+\)…$/.test(status);
+    const status = await waitUntil(
+        () => page.evaluate(() => document.getElementById('status')?.textContent ?? ''),
+        listingFirst,
+        { timeout: 60000, every: 20 },
+    );
+    if (!listingFirst(status)) {
+        throw new Error('the page never said that it lists the first file');
     }
-    throw new Error('the page never said that it lists the first file');
 }
 
 browserCase('states a file that shrank after it was chosen as it was read', async ({ t, page, work }) => {
@@ -31,15 +45,16 @@ browserCase('states a file that shrank after it was chosen as it was read', asyn
     utimesSync(shrinking, new Date(Date.now() - 60000), new Date(Date.now() - 60000));
     // Listing the dense file takes seconds, in which the second one, whose
     // size the page took when it was chosen, is cut to 10 bytes.
-    await pick(page, [join(filesDir, 'dense-64mib.sys'), shrinking], { until: null });
+    await choose(page, [join(filesDir, 'dense-64mib.sys'), shrinking]);
     await waitForFirstListed(page);
     truncateSync(shrinking, 10);
     await page.waitFor('body[data-state="done"]');
     const [, shown] = await page.evaluate(() =>
         Array.from(document.querySelectorAll('section.file'), (section) => ({
-            outcome: section.querySelector('.outcome').textContent,
+            outcome: section.querySelector('.outcome')?.textContent ?? '',
             diagnostics: section.querySelector('.diagnostics')?.textContent ?? '',
-        })));
+        })),
+    );
     t.diagnostic(`${engine}: ${shown.outcome}`);
     // Chromium and WebKit refuse to read a file changed since it was
     // chosen; Firefox reads what there is.
@@ -48,7 +63,10 @@ browserCase('states a file that shrank after it was chosen as it was read', asyn
         return;
     }
     assert.equal(shown.diagnostics, native(shrinking, work).diagnostics, 'the diagnostics are those of the bytes read');
-    assert.match(shown.outcome, /^Not listed \(exit status 1\)\. The file has 10 bytes as read \(3,326 when chosen\)\.$/);
+    assert.match(
+        shown.outcome,
+        /^Not listed \(exit status 1\)\. The file has 10 bytes as read \(3,326 when chosen\)\.$/,
+    );
     await assertNoErrors(t, page);
 });
 
@@ -73,18 +91,28 @@ browserCase('names the directive and its value of each policy that forbids the w
     for (const [index, [policy, named]] of forbiddingPolicies.entries()) {
         // The site's policy, as a second one served with the page.
         const served = join(work, `served-${index}.html`);
-        writeFileSync(served, built.replace(ownPolicy, `<meta http-equiv="Content-Security-Policy" content="${policy}">\n${ownPolicy}`));
+        writeFileSync(
+            served,
+            built.replace(ownPolicy, `<meta http-equiv="Content-Security-Policy" content="${policy}">\n${ownPolicy}`),
+        );
         await page.goto(pathToFileURL(served).href);
         await pick(page, [file]);
-        const status = await page.evaluate(() => document.getElementById('status').textContent);
-        assert.equal(status, 'This page cannot list files here, so nothing is listed: the site that serves this page ' +
-            `forbids the worker in which it lists files (its Content-Security-Policy says ${named}).`, policy);
+        const status = await page.evaluate(() => document.getElementById('status')?.textContent);
+        assert.equal(
+            status,
+            'This page cannot list files here, so nothing is listed: the site that serves this page ' +
+                `forbids the worker in which it lists files (its Content-Security-Policy says ${named}).`,
+            policy,
+        );
         assert.equal(await page.evaluate(() => document.querySelectorAll('section.file').length), 0);
         t.diagnostic(`${policy}: ${status}`);
     }
     // The engine reports each refusal as an error of its own.
     const errors = await page.errors();
-    assert.deepEqual(errors.filter((error) => !/Content[- ]Security[- ]Policy/i.test(error)), []);
+    assert.deepEqual(
+        errors.filter((error) => !/Content[- ]Security[- ]Policy/i.test(error)),
+        [],
+    );
 });
 
 // A listing replaced by the next choice gives back what it held (its Blob,
@@ -102,12 +130,14 @@ browserCase.measured('gives back the memory of a replaced listing', async ({ t, 
     const shown = measure();
     await pick(page, [file]);
     const chosenAt = Date.now();
-    let after = measure();
-    for (; after.all > before.all + 150 && Date.now() - chosenAt < 15000; await pause(100)) {
-        after = measure();
-    }
+    const after = await waitUntil(
+        async () => measure(),
+        (now) => now.all <= before.all + 150,
+        { timeout: 15000, every: 100 },
+    );
     const mib = ({ all, page: ofPage }) => `${all.toFixed(0)} MiB (the page's process ${ofPage.toFixed(0)})`;
-    const figures = `${mib(before)} before the dense file, ${mib(shown)} with it shown, ` +
+    const figures =
+        `${mib(before)} before the dense file, ${mib(shown)} with it shown, ` +
         `${mib(after)} ${((Date.now() - chosenAt) / 1000).toFixed(1)} s after the example was chosen`;
     t.diagnostic(`${engine}: ${figures}`);
     if (engine === 'webkit' && after.all > before.all + 150) {
@@ -115,7 +145,10 @@ browserCase.measured('gives back the memory of a replaced listing', async ({ t, 
         // good, whatever the page lets go of: not yet mended.
         throw new Skip(`webkit: the listing's bytes stay in the network process: ${figures}`);
     }
-    assert.ok(after.all <= before.all + 150, `the browser holds ${(after.all - before.all).toFixed(0)} MiB more than before`);
+    assert.ok(
+        after.all <= before.all + 150,
+        `the browser holds ${(after.all - before.all).toFixed(0)} MiB more than before`,
+    );
     await assertNoErrors(t, page);
 });
 
@@ -132,11 +165,18 @@ browserCase.measured('lists 3,000 files with no task over 200 ms', async ({ t, p
     }
     // WebDriver's WebKit gives up on so many paths at once: the bare view
     // takes them through the page's chooser.
-    const page = engine === 'webkit' ? await bareWebKitView(pageUrl, { width: 1100, height: 1000 }) : browserPage;
+    const bare = engine === 'webkit' ? await bareWebKitView(pageUrl, { width: 1100, height: 1000 }) : undefined;
+    const page = bare ?? browserPage;
     try {
-        await page.evaluate(() => document.addEventListener('change', () => {
-            window.cfgshowTest.chosenAt = performance.now();
-        }, { capture: true, once: true }));
+        await page.evaluate(() =>
+            document.addEventListener(
+                'change',
+                () => {
+                    window.cfgshowTest.chosenAt = performance.now();
+                },
+                { capture: true, once: true },
+            ),
+        );
         const { seconds, shown } = await pick(page, paths);
         const { chosenAt, tasks, source } = await page.evaluate(() => ({
             chosenAt: window.cfgshowTest.chosenAt,
@@ -146,18 +186,19 @@ browserCase.measured('lists 3,000 files with no task over 200 ms', async ({ t, p
         noteLongTasks(t, source);
         // Of a task that took in the choice and then handed it to the
         // page, the page's part.
-        const pagesParts = tasks.filter(({ startTime, duration }) => startTime + duration > chosenAt)
+        const pagesParts = tasks
+            .filter(({ startTime, duration }) => startTime + duration > chosenAt)
             .map(({ startTime, duration }) => startTime + duration - Math.max(startTime, chosenAt));
         const longest = Math.max(0, ...pagesParts);
-        t.diagnostic(`${engine}: 3,000 files in ${seconds} s (${(seconds / 3).toFixed(1)} ms a file), the longest ` +
-            `task ${longest.toFixed(0)} ms, ${pagesParts.filter((part) => part > 50).length} over 50 ms`);
+        t.diagnostic(
+            `${engine}: 3,000 files in ${seconds} s (${(seconds / 3).toFixed(1)} ms a file), the longest ` +
+                `task ${longest.toFixed(0)} ms, ${pagesParts.filter((part) => part > 50).length} over 50 ms`,
+        );
         assert.equal(shown.length, 3000);
         assert.ok(shown.every(({ outcome }) => outcome.startsWith('Listed whole.')));
         assert.ok(longest <= 200, `a task of ${longest.toFixed(0)} ms held the page up`);
         await assertNoErrors(t, page);
     } finally {
-        if (page !== browserPage) {
-            await page.close();
-        }
+        await bare?.close();
     }
 });

@@ -1,0 +1,953 @@
+// The listing view, in each engine, on listings made in the page: the
+// blocks stand in the listing's order however it is scrolled, a selection
+// is held by the listing and survives scrolling, select all and copy take
+// the whole listing (and say so when it is more than copy takes), a copy
+// made before the selection is read puts it on the clipboard once read,
+// the view follows a change of the font's size, and a line of millions of
+// characters is laid out only near what is shown, to its last character.
+//
+// The page's modules are bundled into it, so the views are made with
+// web/listing_view.js, bundled as the page's own script is (page_code.mjs)
+// and run in the page beside it.
+// CTest runs each case in each engine (common.mjs, engines.mjs).
+
+// @ts-nocheck: its functions that run in the page are not typed yet.
+
+import assert from 'node:assert/strict';
+
+import { assertNoErrors, browserCase, longestTask, noteLongTasks } from './common.mjs';
+import { can, pause, why } from './engines.mjs';
+import { pageCode } from './page_code.mjs';
+
+const { script: viewScript } = await pageCode(['listing_view.js']);
+
+// The body of a case of the view's, given the page with the view's module
+// beside its own,
+// and what each copy put on the clipboard, as the page's own listener left
+// it, or, for a copy made before the selection was read, what the view
+// handed the browser's clipboard once the browser took it. Scroll bars that
+// stay, as a person has them.
+function inView(body) {
+    return async ({ t, page }) => {
+        await page.evaluateSource(viewScript);
+        await page.evaluate(() => {
+            window.copied = [];
+            window.written = [];
+            addEventListener('copy', (event) => window.copied.push(event.clipboardData.getData('text/plain')));
+            const clipboard = navigator.clipboard;
+            const write = clipboard?.write?.bind(clipboard);
+            if (write !== undefined) {
+                clipboard.write = (items) => {
+                    const done = write(items);
+                    window.written.push(
+                        done.then(
+                            () => items[0].getType('text/plain').then((blob) => blob.text()),
+                            (error) => `refused: ${error.name}`,
+                        ),
+                    );
+                    return done;
+                };
+            }
+        });
+        await body({ t, page: viewPage(page) });
+    };
+}
+const viewOptions = { width: 1000, height: 800, showScrollbars: true };
+
+// The engine's page with what these cases do to it.
+function viewPage(page) {
+    return {
+        ...page,
+        engine: page,
+        // Shows a listing made by `make` (a function's source, given nothing,
+        // giving the bytes) in a view of its own, the only one, focused, from
+        // a Blob of it, as the page does, once its first lines are read.
+        // Gives the page's time when the view was made, from which its tasks
+        // are measured.
+        async show(make, codePage = 'cp437') {
+            await page.evaluate(() => {
+                window.view?.destroy();
+                window.view?.element.remove();
+                document.getElementById('results').replaceChildren();
+            });
+            // As the driver's script, as the page's policy allows no eval;
+            // kept in the page, not sent back.
+            await page.evaluateSource(`void (window.made = (${make.toString()})());`);
+            const since = await page.evaluate(async (shownIn) => {
+                const started = performance.now();
+                const bytes = window.made;
+                delete window.made;
+                window.view = window.createListingView(new Blob([bytes]), { label: 'Made', codePage: shownIn });
+                document.getElementById('results').append(window.view.element);
+                window.view.element.focus();
+                await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
+                return started;
+            }, codePage);
+            await page.waitFor('.listing[data-state="shown"] .block');
+            return since;
+        },
+        blockOrder: () =>
+            page.evaluate(() =>
+                Array.from(document.querySelectorAll('.listing .block'), (block) => Number(block.dataset.line)),
+            ),
+        async press(key, times = 1) {
+            for (let time = 0; time < times; time += 1) {
+                await page.press(key);
+            }
+            await pause(50);
+        },
+        // Copies, and again while the view says that the selection is still
+        // being read, as it asks; what the copy put on the clipboard, and
+        // whether it went through the browser's clipboard once read.
+        async copyWithin() {
+            for (let time = 0; ; time += 1) {
+                await page.evaluate(() => {
+                    window.copied = [];
+                    window.written = [];
+                });
+                await page.press('Control+c');
+                const written = await page.evaluate(() => Promise.all(window.written));
+                if (written.length > 0) {
+                    return { copied: written, once: true };
+                }
+                const waiting = await page.evaluate(() =>
+                    /still being read/.test(document.querySelector('.listing-note')?.textContent ?? ''),
+                );
+                if (!waiting || time === 100) {
+                    return { copied: await page.evaluate(() => window.copied), once: false };
+                }
+                await pause(50);
+            }
+        },
+        async copy() {
+            return (await this.copyWithin()).copied;
+        },
+    };
+}
+
+// Lines "line 1 ..." to "line N ..." of 40 bytes each, all distinct.
+const numbered = (count) => `() => new TextEncoder().encode(Array.from({ length: ${count} },
+    (_, at) => \`line \${String(at + 1).padStart(5, '0')} at address \${(at * 40).toString(16).padStart(8, '0')}\`.padEnd(39) + '\\n').join(''))`;
+const numberedLine = (at) =>
+    `line ${String(at + 1).padStart(5, '0')} at address ${(at * 40).toString(16).padStart(8, '0')}`.padEnd(39);
+
+browserCase.measured(
+    "the blocks stand in the listing's order however the listing is scrolled",
+    inView(async ({ page }) => {
+        await page.show(eval(numbered(5000)));
+        assert.equal(
+            await page.evaluate(() => document.querySelector('.listing').scrollTop),
+            0,
+            'a view begins at its top',
+        );
+        const inOrder = async (what) => {
+            const order = await page.blockOrder();
+            assert.ok(order.length > 1, `${what}: blocks are laid out`);
+            assert.deepEqual(
+                order,
+                [...order].sort((a, b) => a - b),
+                `${what}: blocks ${order}`,
+            );
+        };
+        await page.press('PageDown', 6);
+        await page.press('PageUp', 3);
+        await inOrder('6 Page Down and 3 Page Up');
+        await page.press('End');
+        for (let up = 1; up <= 12; up += 1) {
+            await page.press('PageUp');
+            await inOrder(`End and ${up} Page Up`);
+        }
+    }),
+    viewOptions,
+);
+
+browserCase.measured(
+    'a selection is held by the listing: dragged, kept while scrolled away, copied whole',
+    inView(async ({ t, page }) => {
+        await page.show(eval(numbered(5000)));
+        await page.press('PageDown', 6);
+        await page.press('PageUp', 3);
+        // A drag from the start of the third line on screen over four lines.
+        const from = await page.evaluate(() => {
+            const listing = document.querySelector('.listing');
+            const box = listing.getBoundingClientRect();
+            const lineHeight = Number(document.querySelector('.listing').dataset.lineHeight);
+            const top =
+                box.top +
+                8 -
+                ((listing.querySelector('.listing-lines').getBoundingClientRect().top - box.top) % lineHeight);
+            // Just within the lines' first character, nearer its start.
+            const left = listing.querySelector('.block').getBoundingClientRect().left + 1;
+            return { x: left, y: top + 2.5 * lineHeight, lineHeight };
+        });
+        await page.mouse.drag(from, { x: from.x, y: from.y + 4 * from.lineHeight }, 8);
+        const dragged = await page.evaluate(() => getSelection().toString());
+        const lines = dragged.split('\n');
+        assert.equal(lines.length, 5, `four whole lines are selected: ${JSON.stringify(dragged.slice(0, 200))}`);
+        assert.equal(lines[4], '');
+        const first = Number(lines[0].slice(5, 10)) - 1;
+        assert.deepEqual(
+            lines.slice(0, 4),
+            [0, 1, 2, 3].map((row) => numberedLine(first + row)),
+        );
+
+        // Scrolled away, the selection is still the listing's, and copied; back,
+        // it is drawn again.
+        await page.press('PageDown', 10);
+        assert.deepEqual(await page.copy(), [dragged], 'copy away from the selection');
+        await page.press('PageUp', 10);
+        assert.equal(await page.evaluate(() => getSelection().toString()), dragged, 'the selection drawn again');
+        assert.deepEqual(await page.copy(), [dragged]);
+
+        // Select all: the whole listing, in order, however little is laid out.
+        await page.press('Control+a');
+        const [all] = await page.copy();
+        assert.equal(all, Array.from({ length: 5000 }, (_, at) => `${numberedLine(at)}\n`).join(''), 'all 5,000 lines');
+        await assertNoErrors(t, page);
+    }),
+    viewOptions,
+);
+
+// 30 MB of listing takes a while to read: a copy made at once goes on the
+// clipboard once it is read, whole.
+browserCase.measured(
+    'a copy made before the selection is read puts it on the clipboard once read',
+    inView(async ({ t, page }) => {
+        await page.show(eval(numbered(750000)));
+        await page.press('Control+a');
+        const { copied, once } = await page.copyWithin();
+        assert.ok(once, 'the copy was made before the selection was read');
+        assert.equal(copied.length, 1);
+        const whole = Array.from({ length: 750000 }, (_, at) => `${numberedLine(at)}\n`).join('');
+        assert.ok(copied[0] === whole, `all 750,000 lines handed over, not ${copied[0].length} characters`);
+        if (can('readClipboard')) {
+            assert.ok((await page.readClipboard()) === whole, 'and they are on the clipboard');
+        } else {
+            t.diagnostic(why('readClipboard'));
+        }
+        assert.equal(await page.evaluate(() => document.querySelector('.listing-note')), null, 'no note');
+        await assertNoErrors(t, page);
+    }),
+    viewOptions,
+);
+
+browserCase.measured(
+    'copy of more than copy takes puts nothing on the clipboard and says so',
+    inView(async ({ page }) => {
+        // 40 MB of lines: more characters than the 32 Mi that copy takes.
+        await page.show(() => {
+            const bytes = new Uint8Array(40e6).fill(0x41);
+            for (let at = 99; at < bytes.length; at += 100) {
+                bytes[at] = 10;
+            }
+            return bytes;
+        });
+        await page.press('Control+a');
+        assert.deepEqual(await page.copy(), ['']);
+        assert.match(
+            await page.evaluate(() => document.querySelector('.listing-note').textContent),
+            /33,554,432 characters.*download/,
+        );
+    }),
+    viewOptions,
+);
+
+browserCase.measured(
+    "the view follows a change of the font's size, with no error from the observer",
+    inView(async ({ t, page }) => {
+        await page.show(eval(numbered(5000)));
+        await page.press('PageDown', 3);
+        const geometry = () =>
+            page.evaluate(() => {
+                const lineHeight = Number(document.querySelector('.listing').dataset.lineHeight);
+                const blocks = [...document.querySelectorAll('.listing .block')].map((block) =>
+                    block.getBoundingClientRect(),
+                );
+                const box = document.querySelector('.listing').getBoundingClientRect();
+                const topBlock = [...document.querySelectorAll('.listing .block')].find(
+                    (block, at) => blocks[at].top <= box.top + 8 && blocks[at].bottom > box.top + 8,
+                );
+                const row = Math.floor((box.top + 8 - topBlock.getBoundingClientRect().top) / lineHeight);
+                return {
+                    lineHeight,
+                    blocks: blocks.map(({ top, height }) => ({ top, height })),
+                    topLine: Number(topBlock.dataset.line) + row,
+                };
+            });
+        const before16 = await geometry();
+        await page.evaluate(() => (document.documentElement.style.fontSize = '22px'));
+        await pause(200);
+        const after22 = await geometry();
+        assert.ok(
+            after22.lineHeight > before16.lineHeight * 1.3,
+            `the line height is measured again: ${after22.lineHeight}`,
+        );
+        for (let at = 1; at < after22.blocks.length; at += 1) {
+            assert.ok(
+                Math.abs(after22.blocks[at].top - after22.blocks[at - 1].top - after22.blocks[at - 1].height) < 0.5,
+                'each block begins where the one before it ends',
+            );
+        }
+        assert.ok(Math.abs(after22.topLine - before16.topLine) <= 1, `the top line stays: ${after22.topLine}`);
+        await page.press('PageDown');
+        const paged = await geometry();
+        const pageLines = await page.evaluate(
+            () =>
+                Math.floor(
+                    document.querySelector('.listing').clientHeight /
+                        Number(document.querySelector('.listing').dataset.lineHeight),
+                ) - 1,
+        );
+        assert.equal(paged.topLine - after22.topLine, pageLines, 'Page Down moves by a page of the new lines');
+        await page.evaluate(() => (document.documentElement.style.fontSize = ''));
+        await pause(200);
+        // A listing shorter than the view, which grows with it, while listed.
+        await page.show(eval(numbered(5)));
+        await page.evaluate(() => (document.documentElement.style.fontSize = '22px'));
+        await pause(200);
+        await page.evaluate(() => (document.documentElement.style.fontSize = ''));
+        await pause(200);
+        await assertNoErrors(t, page);
+    }),
+    viewOptions,
+);
+
+// Lines of 1.32 million bytes, the one given in Windows-1252 of 5.28
+// million characters, each byte 0x81, shown as ⟨81⟩, but for the last
+// bytes, which spell the line's number and "end".
+const longLines = (count) => `() => {
+    const line = 1320000;
+    const bytes = new Uint8Array(${count} * (line + 1)).fill(0x81);
+    for (let at = 0; at < ${count}; at += 1) {
+        const end = (at + 1) * (line + 1) - 1;
+        bytes.set(new TextEncoder().encode(\`line \${at} end\`), end - \`line \${at} end\`.length);
+        bytes[end] = 10;
+    }
+    return bytes;
+}`;
+
+browserCase.measured(
+    'a line of millions of characters is laid out near what is shown, to its last character',
+    inView(async ({ t, page }) => {
+        const since = await page.show(eval(longLines(47)), 'windows-1252');
+        const shown = () =>
+            page.evaluate(() => {
+                const listing = document.querySelector('.listing');
+                return {
+                    scrollLeft: listing.scrollLeft,
+                    scrollWidth: listing.scrollWidth,
+                    characters: [...listing.querySelectorAll('.block')].reduce(
+                        (sum, block) => sum + block.textContent.length,
+                        0,
+                    ),
+                    firstLine: listing.querySelector('.block').textContent.split('\n')[0],
+                    right: listing.getBoundingClientRect().right,
+                    end: (() => {
+                        const range = document.createRange();
+                        // A block of slices of lines has a box for each line.
+                        const first = listing.querySelector('.block').firstChild;
+                        const text = first.nodeType === Node.TEXT_NODE ? first : first.firstChild;
+                        const at = text.data.indexOf('line 0 end');
+                        if (at < 0) {
+                            return undefined;
+                        }
+                        range.setStart(text, at);
+                        range.setEnd(text, at + 'line 0 end'.length);
+                        const { left, right } = range.getBoundingClientRect();
+                        return { left, right };
+                    })(),
+                };
+            });
+        const start = await shown();
+        assert.ok(start.characters < 64 * 20000, `${start.characters} characters laid out`);
+        assert.ok(start.scrollWidth <= 16e6, `the spacer is ${start.scrollWidth} px wide`);
+        assert.ok(start.firstLine.startsWith('⟨81⟩⟨81⟩'));
+        // The scroll bar dragged to its end shows each line's last characters,
+        // painted within the view.
+        await page.evaluate(() => {
+            const listing = document.querySelector('.listing');
+            listing.scrollLeft = listing.scrollWidth;
+        });
+        let end = await shown();
+        for (let frame = 0; (end.end === null || end.end === undefined) && frame < 300; frame += 1) {
+            await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => done(undefined))));
+            end = await shown();
+        }
+        assert.ok(end.end !== null && end.end !== undefined, "the line's end is laid out");
+        assert.ok(end.end.left > 0 && end.end.right <= end.right, `and on screen: ${JSON.stringify(end.end)}`);
+        assert.ok(end.firstLine.endsWith('⟨81⟩line 0 end'), end.firstLine.slice(-40));
+        // Down and back, and in another code page, it stays where it is
+        // sideways.
+        await page.press('End');
+        await page.press('Home');
+        assert.equal((await shown()).scrollLeft, end.scrollLeft, 'End and Home keep the sideways position');
+        await page.evaluate(() => window.view.setCodePage('cp437'));
+        // The view draws the lines anew a frame or so later.
+        let in437 = await shown();
+        for (const asked = Date.now(); !/^\u00fc/.test(in437.firstLine) && Date.now() - asked < 3000; await pause(50)) {
+            in437 = await shown();
+        }
+        assert.ok(in437.firstLine.length < 20000 && /^\u00fc+$/.test(in437.firstLine.slice(0, 100)), 'in CP437');
+        const { longest, source } = await longestTask(page, since);
+        noteLongTasks(t, source);
+        t.diagnostic(`the longest task: ${Math.round(longest)} ms`);
+        assert.ok(longest < 200, `a task of ${longest} ms`);
+    }),
+    viewOptions,
+);
+
+// In the page: a point of line `line` of the only view, at the start of the
+// character of column `column`, or 'end': right of the line's end, or
+// 'padding': in the padding left of it (clear of a scroll bar drawn over
+// the view, as WebKitGTK's is); undefined while its block is not laid out. The page is scrolled to show the whole view first.
+function pointAt(line, column) {
+    const listing = document.querySelector('.listing');
+    listing.scrollIntoView({ block: 'nearest' });
+    const lineHeight = Number(listing.dataset.lineHeight);
+    const advance = Number(listing.dataset.advance);
+    const block = listing.querySelector(`.block[data-line="${Math.floor(line / 64) * 64}"]`);
+    if (block === null) {
+        return undefined;
+    }
+    const box = block.getBoundingClientRect();
+    const view = listing.getBoundingClientRect();
+    const y = box.top + ((line % 64) + 0.5) * lineHeight;
+    const x =
+        column === 'end'
+            ? view.left + listing.clientLeft + listing.clientWidth - 60
+            : column === 'padding'
+              ? view.left + listing.clientLeft + 3
+              : box.left + column * advance + 1;
+    return { x, y };
+}
+
+// In the page: the first and the last line wholly on screen in the only view.
+function linesOnScreen() {
+    const listing = document.querySelector('.listing');
+    const lineHeight = Number(listing.dataset.lineHeight);
+    const view = listing.getBoundingClientRect();
+    const top = view.top + listing.clientTop;
+    const bottom = top + listing.clientHeight;
+    const lines = [];
+    for (const block of listing.querySelectorAll('.block')) {
+        const blockTop = block.getBoundingClientRect().top;
+        const rows = Math.round(block.getBoundingClientRect().height / lineHeight);
+        for (let row = 0; row < rows; row += 1) {
+            const lineTop = blockTop + row * lineHeight;
+            if (lineTop >= top - 0.5 && lineTop + lineHeight <= bottom + 0.5) {
+                lines.push(Number(block.dataset.line) + row);
+            }
+        }
+    }
+    return {
+        first: Math.min(...lines),
+        last: Math.max(...lines),
+        pageLines: Math.floor(listing.clientHeight / lineHeight) - 1,
+    };
+}
+
+// Waits for what `check` (run in the page with `args`) gives, a frame at a
+// time, until `accept` takes it (by default, anything but undefined and
+// false, or null, as WebDriver gives undefined), for at most 300 frames.
+async function frameUntil(page, check, args, accept = (got) => got !== undefined && got !== null && got !== false) {
+    for (let frame = 0; ; frame += 1) {
+        const got = await page.evaluate(check, ...args);
+        if (accept(got)) {
+            return got;
+        }
+        assert.ok(frame < 300, `waited 300 frames for ${check.name}(${args.join(', ')}): ${JSON.stringify(got)}`);
+        await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => done(undefined))));
+    }
+}
+
+// The text copied once it is `expected`, as a gesture's selection may be
+// set a task or two after its events: copied again a frame later until then.
+async function copiedAs(page, expected, what) {
+    let copied;
+    for (let time = 0; time < 20; time += 1) {
+        [copied] = await page.copy();
+        if (copied === expected) {
+            return;
+        }
+        await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => done(undefined))));
+    }
+    assert.equal(copied?.length, expected.length, `${what}: as long as the text expected`);
+    assert.equal(copied, expected, what);
+}
+
+// The text of the numbered listing, and where a column of a line is in it.
+const numberedText = (count) => Array.from({ length: count }, (_, at) => `${numberedLine(at)}\n`).join('');
+const offsetOf = (line, column) => line * 40 + (column === 'end' ? 39 : column === 'padding' ? 0 : column);
+
+browserCase.measured(
+    'a drag selects what it covers, past the ends of lines, into the padding and past the edges',
+    inView(async ({ t, page }) => {
+        const count = 5000;
+        await page.show(eval(numbered(count)));
+        const whole = numberedText(count);
+        const drags = [
+            { from: [10, 0], to: [15, 'end'], what: 'from the start of line 10 to the right of line 15' },
+            { from: [15, 'end'], to: [10, 0], what: 'the same upwards' },
+            { from: [3, 5], to: [7, 'padding'], what: 'into the padding left of a line' },
+            { from: [12, 20], to: [12, 3], what: 'backwards within a line' },
+            { from: [2, 'padding'], to: [9, 17], what: 'from the padding into a line' },
+        ];
+        for (const { from, to, what } of drags) {
+            const start = await page.evaluate(pointAt, ...from);
+            const end = await page.evaluate(pointAt, ...to);
+            await page.mouse.drag(start, end, 6);
+            const [low, high] = [offsetOf(...from), offsetOf(...to)].sort((a, b) => a - b);
+            await copiedAs(page, whole.slice(low, high), what);
+        }
+
+        // Past the bottom edge the view scrolls, and the selection goes on from
+        // where the drag began; past the top, back from it.
+        const edges = async (line, beyond, what) => {
+            // The page has room beyond the view's edge for the pointer to go.
+            await page.evaluate((below) => {
+                document.body.style.paddingBottom = '100vh';
+                document.querySelector('.listing').scrollIntoView({ block: below ? 'start' : 'end' });
+            }, beyond > 0);
+            const before = await page.evaluate(linesOnScreen);
+            const start = await page.evaluate(pointAt, line, 0);
+            const box = await page.evaluate(() => {
+                const { top, bottom, left } = document.querySelector('.listing').getBoundingClientRect();
+                return { top, bottom, left };
+            });
+            const end = { x: start.x + 40, y: beyond > 0 ? box.bottom + beyond : box.top + beyond };
+            await page.mouse.drag(start, end, 4, 30);
+            const after = await page.evaluate(linesOnScreen);
+            const [copied] = await page.copy();
+            t.diagnostic(`${what}: ${copied.length} characters, the view from line ${before.first} to ${after.first}`);
+            const anchor = offsetOf(line, 0);
+            if (beyond > 0) {
+                assert.ok(after.first > before.first, `${what}: the view scrolls down`);
+                assert.ok(
+                    anchor + copied.length > offsetOf(before.last + 1, 0),
+                    `${what}: beyond the lines first shown`,
+                );
+                assert.equal(copied, whole.slice(anchor, anchor + copied.length), `${what}: on from the anchor`);
+            } else {
+                assert.ok(after.first < before.first, `${what}: the view scrolls up`);
+                assert.ok(anchor - copied.length < offsetOf(before.first, 0), `${what}: beyond the lines first shown`);
+                assert.equal(copied, whole.slice(anchor - copied.length, anchor), `${what}: back from the anchor`);
+            }
+        };
+        await edges(5, 40, 'past the bottom edge');
+        await page.press('PageDown', 10);
+        const { first, last } = await page.evaluate(linesOnScreen);
+        await edges(Math.floor((first + last) / 2), -40, 'past the top edge');
+        await assertNoErrors(t, page);
+    }),
+    viewOptions,
+);
+
+browserCase.measured(
+    'click then shift-click after scrolling, and shift with the keys, select from the anchor to the head',
+    inView(async ({ t, page }) => {
+        const count = 163880;
+        await page.show(eval(numbered(count)));
+        const whole = numberedText(count);
+        const click = async (line, column, options) => {
+            const point = await frameUntil(page, pointAt, [line, column]);
+            await page.mouse.click(point.x, point.y, options);
+        };
+        await click(4, 0);
+        await page.press('End');
+        await click(count - 1, 'end', { shift: true });
+        await copiedAs(
+            page,
+            whole.slice(offsetOf(4, 0), offsetOf(count - 1, 'end')),
+            'line 4, End, shift-click on the last',
+        );
+
+        await page.press('Home');
+        await click(4, 0);
+        const { pageLines } = await page.evaluate(linesOnScreen);
+        // Each key from where the one before left the head; the anchor stays
+        // at line 4.
+        const keys = [
+            { key: 'Shift+ArrowRight', times: 5, head: [4, 5] },
+            { key: 'Shift+ArrowDown', times: 2, head: [6, 5] },
+            { key: 'Shift+PageDown', times: 1, head: [6 + pageLines, 5] },
+            { key: 'Shift+ArrowLeft', times: 6, head: [6 + pageLines - 1, 39] },
+            { key: 'Shift+PageUp', times: 3, head: [0, 0] },
+            { key: 'Shift+End', times: 1, head: [count, 0] },
+            { key: 'Shift+Home', times: 1, head: [0, 0] },
+        ];
+        for (const { key, times, head } of keys) {
+            await page.press(key, times);
+            const [low, high] = [offsetOf(4, 0), offsetOf(...head)].sort((a, b) => a - b);
+            await copiedAs(page, whole.slice(low, high), `${key} ${times} times`);
+        }
+        await assertNoErrors(t, page);
+    }),
+    viewOptions,
+);
+
+browserCase.measured(
+    'a double click selects a word and a triple click a line',
+    inView(async ({ t, page }) => {
+        await page.show(eval(numbered(500)));
+        const at = await page.evaluate(pointAt, 7, 16);
+        await page.mouse.click(at.x, at.y, { count: 2 });
+        await copiedAs(page, 'address', 'a double click in "address"');
+        await page.mouse.click(at.x, at.y, { count: 3 });
+        await copiedAs(page, `${numberedLine(7)}\n`, 'a triple click');
+        await assertNoErrors(t, page);
+    }),
+    viewOptions,
+);
+
+browserCase.measured(
+    'select all copies the whole listing wherever the view is',
+    inView(async ({ t, page }) => {
+        const listings = [
+            {
+                make: () => new TextEncoder().encode('one\ntwo\nthree\nfour\nfive\n'),
+                text: 'one\ntwo\nthree\nfour\nfive\n',
+            },
+            {
+                make: () => new TextEncoder().encode('one\ntwo\nthree\nfour\nfive'),
+                text: 'one\ntwo\nthree\nfour\nfive',
+            },
+            { make: eval(numbered(64)), text: numberedText(64) },
+            { make: eval(numbered(100)), text: numberedText(100) },
+            { make: eval(numbered(163880)), text: numberedText(163880), keys: ['End'] },
+            { make: eval(numbered(163880)), text: numberedText(163880), keys: ['PageDown', 'PageDown'] },
+        ];
+        for (const { make, text, keys = [] } of listings) {
+            await page.show(make);
+            for (const key of keys) {
+                await page.press(key);
+            }
+            await page.press('Control+a');
+            await copiedAs(page, text, `${text.length} characters, after ${keys.join(', ') || 'nothing'}`);
+        }
+        await assertNoErrors(t, page);
+    }),
+    viewOptions,
+);
+
+// In the page: the width of a character of the view's font, as a canvas
+// measures a thousand of them, and the view's own measure.
+function advances() {
+    const listing = document.querySelector('.listing');
+    const style = getComputedStyle(listing);
+    const context = /** @type {CanvasRenderingContext2D} */ (document.createElement('canvas').getContext('2d'));
+    context.font = `${style.fontStyle} ${style.fontWeight} ${style.fontSize} ${style.fontFamily}`;
+    return { font: context.measureText('0'.repeat(1000)).width / 1000, view: Number(listing.dataset.advance) };
+}
+
+browserCase.measured(
+    "the width of a character is the font's, at 16 and 22 px",
+    inView(async ({ t, page }) => {
+        await page.show(eval(numbered(500)));
+        for (const size of ['16px', '22px', '16px']) {
+            const before = await page.evaluate(advances);
+            await page.evaluate((fontSize) => (document.documentElement.style.fontSize = fontSize), size);
+            const { font, view } = await frameUntil(
+                page,
+                advances,
+                [],
+                (now) => Math.abs(now.font - before.font) < 0.01 || Math.abs(now.view - now.font) < 0.05,
+            );
+            t.diagnostic(`at ${size}: the font ${font} px, the view ${view} px`);
+            assert.ok(Math.abs(view - font) < 0.05, `at ${size}: ${view} px measured for ${font} px`);
+        }
+        await page.evaluate(() => (document.documentElement.style.fontSize = ''));
+        await assertNoErrors(t, page);
+    }),
+    viewOptions,
+);
+
+// A line of 1.34 million x, then lines of numbered items, 8 characters each:
+// one of 196,613 characters and one of 32,767 items.
+const itemLines = () => {
+    const item = (at) => `i${at}`.padEnd(8, '.');
+    const lines = [
+        'x'.repeat(1340000),
+        Array.from({ length: 24576 }, (_, at) => item(at)).join('') + 'i-end',
+        Array.from({ length: 32767 }, (_, at) => item(at)).join(''),
+    ];
+    return new TextEncoder().encode(lines.join('\n') + '\n');
+};
+
+// In the page: whether the text `item` of line `line` is laid out and
+// painted wholly within the view.
+function itemOnScreen(line, item) {
+    const listing = document.querySelector('.listing');
+    const block = listing.querySelector('.block[data-line="0"]');
+    const box = block?.children[line];
+    const text = box?.firstChild;
+    const at = text?.data.indexOf(item) ?? -1;
+    if (at < 0) {
+        return false;
+    }
+    const range = document.createRange();
+    range.setStart(text, at);
+    range.setEnd(text, at + item.length);
+    const { left, right } = range.getBoundingClientRect();
+    const view = listing.getBoundingClientRect();
+    return left >= view.left && right <= view.left + listing.clientWidth;
+}
+
+browserCase.measured(
+    'every item of a long line can be scrolled to, on lines narrower than the widest too',
+    inView(async ({ t, page }) => {
+        await page.show(itemLines);
+        // Items in an order that takes the view far each time, and the last.
+        const wanted = [
+            [2, 0],
+            [1, 24000],
+            [2, 11111],
+            [1, 3],
+            [2, 32766],
+            [1, 17000],
+            [2, 20000],
+            [1, 9000],
+            [1, 'end'],
+        ];
+        for (const [line, at] of wanted) {
+            const item = at === 'end' ? 'i-end' : `i${at}.`;
+            const column = at === 'end' ? 24576 * 8 : at * 8;
+            // The scroll position that puts the item in the middle of the view.
+            await page.evaluate((toColumn) => {
+                const listing = document.querySelector('.listing');
+                const advance = Number(listing.dataset.advance);
+                const full = 1340000 * advance + 24;
+                const offset = 12 + toColumn * advance - listing.clientWidth / 2;
+                listing.scrollLeft =
+                    (offset / (full - listing.clientWidth)) * (listing.scrollWidth - listing.clientWidth);
+            }, column);
+            assert.ok(await frameUntil(page, itemOnScreen, [line, item]), `line ${line}: ${item}`);
+        }
+        await assertNoErrors(t, page);
+    }),
+    viewOptions,
+);
+
+// In the page: the blocks laid out, each { top, height }, once the view has
+// measured its lines as `lineHeight` or more, and the line height.
+function blocksLaidOut(lineHeight) {
+    const listing = document.querySelector('.listing');
+    const measured = Number(listing.dataset.lineHeight);
+    if (measured < lineHeight) {
+        return undefined;
+    }
+    const blocks = [...listing.querySelectorAll('.block')].map((block) => {
+        const { top, height } = block.getBoundingClientRect();
+        return { top, height };
+    });
+    return { measured, blocks };
+}
+
+browserCase.measured(
+    'deep in a listing of 8.4 million lines a change of the font leaves no block overlapping or apart',
+    inView(async ({ t, page }) => {
+        await page.show(() => new Uint8Array(8.4e6 * 2).fill(0x61).map((byte, at) => (at % 2 === 1 ? 10 : byte)));
+        await page.press('End');
+        await page.evaluate(() => {
+            const listing = document.querySelector('.listing');
+            listing.scrollTop = (listing.scrollHeight - listing.clientHeight) / 2;
+        });
+        const before = await frameUntil(page, blocksLaidOut, [0]);
+        await page.evaluate(() => (document.documentElement.style.fontSize = '22px'));
+        // Measured and laid out again at the new size.
+        const { blocks, measured } = await frameUntil(
+            page,
+            blocksLaidOut,
+            [before.measured * 1.3],
+            (got) => got?.blocks.every(({ height }) => height > 64 * got.measured - 1) ?? false,
+        );
+        assert.ok(blocks.length > 1, `${blocks.length} blocks laid out`);
+        for (let at = 1; at < blocks.length; at += 1) {
+            const gap = blocks[at].top - blocks[at - 1].top - blocks[at - 1].height;
+            assert.ok(Math.abs(gap) < 0.5, `block ${at} begins ${gap} px from where the one before it ends`);
+            assert.ok(Math.abs(blocks[at].height - 64 * measured) < 0.5, `a block of ${blocks[at].height} px`);
+        }
+        await page.evaluate(() => (document.documentElement.style.fontSize = ''));
+        await assertNoErrors(t, page);
+    }),
+    viewOptions,
+);
+
+browserCase.measured(
+    'random drags and shift-clicks copy exactly the text between their ends',
+    inView(async ({ t, page }) => {
+        // The same gestures each run, from a seed of their own.
+        let seed = 2027;
+        const below = (count) => {
+            seed = (seed * 1103515245 + 12345) % 2147483648;
+            return Math.floor((seed / 2147483648) * count);
+        };
+        const columns = [0, 1, 6, 17, 38, 'end', 'padding'];
+        const scrolls = ['PageDown', 'PageUp', 'End', 'Home', 'ArrowDown', 'ArrowUp'];
+        const same = (a, b) => a !== undefined && b !== undefined && a[0] === b[0] && a[1] === b[1];
+        let last;
+        // A place on screen, not where the pointer last went down or up, where a
+        // press would count as a second click.
+        const somewhere = async (not) => {
+            const { first, last: lastLine } = await page.evaluate(linesOnScreen);
+            for (;;) {
+                const spot = [first + below(lastLine - first + 1), columns[below(columns.length)]];
+                if (!same(spot, last) && !same(spot, not)) {
+                    return spot;
+                }
+            }
+        };
+        for (const count of [5, 700, 163880]) {
+            await page.show(eval(numbered(count)));
+            const whole = numberedText(count);
+            for (let gesture = 0; gesture < 8; gesture += 1) {
+                await page.press(scrolls[below(scrolls.length)], 1 + below(3));
+                const from = await somewhere();
+                let to;
+                let what;
+                if (below(2) === 0) {
+                    to = await somewhere(from);
+                    what = `a drag from ${from} to ${to}`;
+                    const start = await page.evaluate(pointAt, ...from);
+                    await page.mouse.drag(start, await page.evaluate(pointAt, ...to), 5);
+                } else {
+                    const start = await page.evaluate(pointAt, ...from);
+                    await page.mouse.click(start.x, start.y);
+                    const scroll = scrolls[below(scrolls.length)];
+                    await page.press(scroll, below(4));
+                    to = await somewhere(from);
+                    what = `a click at ${from}, ${scroll}, a shift-click at ${to}`;
+                    const end = await frameUntil(page, pointAt, to);
+                    await page.mouse.click(end.x, end.y, { shift: true });
+                }
+                last = to;
+                const [low, high] = [offsetOf(...from), offsetOf(...to)].sort((a, b) => a - b);
+                await copiedAs(page, whole.slice(low, high), `${count} lines: ${what}`);
+            }
+        }
+        await assertNoErrors(t, page);
+    }),
+    viewOptions,
+);
+
+// In the page: selects from (line, column) to (line, column) of the only
+// view as a script does, standing in for touch's handles and caret
+// browsing: with setBaseAndExtent, or with addRange and the first end taken
+// as the point before its block's first node. A column past a line's length
+// is past its newline. Once the page has told of the change (its listeners,
+// the view's first, have run), or 60 frames later: true; false while the
+// lines are not laid out.
+async function selectInLines(anchor, focus, byRange) {
+    const point = ([line, column]) => {
+        const block = document.querySelector(`.listing .block[data-line="${Math.floor(line / 64) * 64}"]`);
+        if (block === null) {
+            return undefined;
+        }
+        const row = line % 64;
+        if (block.firstChild.nodeType === Node.TEXT_NODE) {
+            const text = block.firstChild.data;
+            let offset = 0;
+            for (let at = 0; at < row; at += 1) {
+                offset = text.indexOf('\n', offset) + 1;
+            }
+            return { node: block.firstChild, offset: offset + column };
+        }
+        // A block of slices of lines: a box for each line.
+        return { node: block.children[row].firstChild, offset: column };
+    };
+    const [from, to] = [point(anchor), point(focus)];
+    if (from === undefined || to === undefined) {
+        return false;
+    }
+    const selection = getSelection();
+    const told = new Promise((done) => {
+        let frames = 0;
+        const frame = () => (++frames === 60 ? done(undefined) : requestAnimationFrame(frame));
+        requestAnimationFrame(frame);
+        document.addEventListener('selectionchange', () => done(undefined), { once: true });
+    });
+    if (byRange) {
+        const range = document.createRange();
+        range.setStart(from.node.parentNode, Array.prototype.indexOf.call(from.node.parentNode.childNodes, from.node));
+        range.setEnd(to.node, to.offset);
+        selection.removeAllRanges();
+        selection.addRange(range);
+    } else {
+        selection.setBaseAndExtent(from.node, from.offset, to.node, to.offset);
+    }
+    await told;
+    return true;
+}
+
+browserCase.measured(
+    "a selection the browser makes in the lines is the listing's: copied, kept while scrolled, extended with shift",
+    inView(async ({ t, page }) => {
+        // Lines of 40 characters after a first line of 5,000, which lays the
+        // wide listing out in slices, a box for each line.
+        const wide = () => {
+            const lines = Array.from({ length: 600 }, (_, at) =>
+                `line ${String(at).padStart(5, '0')} `.padEnd(39, '.'),
+            );
+            return new TextEncoder().encode(`${'#'.repeat(5000)}\n${lines.slice(1).join('\n')}\n`);
+        };
+        const wideText = `${'#'.repeat(5000)}\n${Array.from({ length: 600 }, (_, at) =>
+            `line ${String(at).padStart(5, '0')} `.padEnd(39, '.'),
+        )
+            .slice(1)
+            .join('\n')}\n`;
+        const wideOffset = (line, column) => (line === 0 ? column : 5001 + (line - 1) * 40 + column);
+        const listings = [
+            { make: eval(numbered(5000)), text: numberedText(5000), offset: offsetOf, lines: 'whole lines' },
+            { make: wide, text: wideText, offset: wideOffset, lines: 'slices of lines' },
+        ];
+        const selections = [
+            { anchor: [10, 5], focus: [10, 20], what: 'within one line' },
+            { anchor: [60, 3], focus: [70, 8], what: 'across blocks' },
+            { anchor: [20, 30], focus: [22, 40], what: "ending past a line's end" },
+            { anchor: [130, 10], focus: [125, 0], what: 'backwards, across blocks' },
+            { anchor: [64, 0], focus: [66, 10], byRange: true, what: 'by a range from between nodes' },
+        ];
+        for (const { make, text, offset, lines } of listings) {
+            await page.show(make);
+            for (const { anchor, focus, byRange = false, what } of selections) {
+                const named = `${lines}, ${what}`;
+                // The view shows the lines, a page at a time from the top.
+                const { pageLines } = await page.evaluate(linesOnScreen);
+                const toLines = async () => {
+                    await page.press('Home');
+                    await page.press('PageDown', Math.floor(Math.min(anchor[0], focus[0]) / pageLines));
+                };
+                await toLines();
+                await frameUntil(page, selectInLines, [anchor, focus, byRange]);
+                const [low, high] = [offset(...anchor), offset(...focus)].sort((a, b) => a - b);
+                const expected = text.slice(low, high);
+                await copiedAs(page, expected, named);
+                // Scrolled away, none of it is laid out: the listing holds it,
+                // and draws it again once back.
+                await page.press('PageDown', 12);
+                assert.deepEqual(await page.copy(), [expected], `${named}: copied while scrolled away`);
+                await toLines();
+                await frameUntil(
+                    page,
+                    () => getSelection().toString(),
+                    [],
+                    (drawn) => drawn === expected,
+                );
+                // Shift with the keys moves its head on from the browser's end.
+                await page.press('Shift+ArrowDown', 2);
+                await page.press('Shift+ArrowRight');
+                // Past a line's end is the start of the next.
+                const head = focus[1] >= 40 ? offset(focus[0] + 3, 1) : offset(focus[0] + 2, focus[1] + 1);
+                const [from, to] = [offset(...anchor), head].sort((a, b) => a - b);
+                await copiedAs(page, text.slice(from, to), `${named}: extended by Shift with the arrows`);
+            }
+            // A caret, as caret browsing puts in the lines, is where Shift and
+            // the arrows select from.
+            await page.press('Home');
+            await frameUntil(page, selectInLines, [[30, 7], [30, 7], false]);
+            await page.press('Shift+ArrowDown', 2);
+            await copiedAs(page, text.slice(offset(30, 7), offset(32, 7)), `${lines}, from a caret`);
+        }
+        await assertNoErrors(t, page);
+    }),
+    viewOptions,
+);
