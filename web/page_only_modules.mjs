@@ -9,6 +9,8 @@ export const pageOnlyModules = [
     'listing_print.js',
     'view_copy.js',
     'view_geometry.js',
+    'view_page_selection.js',
+    'view_points.js',
     'view_registry.js',
     'download_name.js',
 ];
