@@ -905,22 +905,23 @@ async function selectInLines(anchor, focus, byRange) {
             return undefined;
         }
         const row = line % 64;
-        if (block.firstChild.nodeType === Node.TEXT_NODE) {
-            const text = block.firstChild.data;
+        const first = /** @type {ChildNode} */ (block.firstChild);
+        if (first.nodeType === Node.TEXT_NODE) {
+            const text = /** @type {Text} */ (first).data;
             let offset = 0;
             for (let at = 0; at < row; at += 1) {
                 offset = text.indexOf('\n', offset) + 1;
             }
-            return { node: block.firstChild, offset: offset + column };
+            return { node: first, offset: offset + column };
         }
         // A block of slices of lines: a box for each line.
-        return { node: block.children[row].firstChild, offset: column };
+        return { node: /** @type {ChildNode} */ (block.children[row].firstChild), offset: column };
     };
     const [from, to] = [point(anchor), point(focus)];
     if (from === undefined || to === undefined) {
         return false;
     }
-    const selection = getSelection();
+    const selection = /** @type {Selection} */ (getSelection());
     const told = new Promise((done) => {
         let frames = 0;
         const frame = () => (++frames === 60 ? done(undefined) : requestAnimationFrame(frame));
@@ -929,7 +930,8 @@ async function selectInLines(anchor, focus, byRange) {
     });
     if (byRange) {
         const range = document.createRange();
-        range.setStart(from.node.parentNode, Array.prototype.indexOf.call(from.node.parentNode.childNodes, from.node));
+        const parent = /** @type {Node} */ (from.node.parentNode);
+        range.setStart(parent, Array.prototype.indexOf.call(parent.childNodes, from.node));
         range.setEnd(to.node, to.offset);
         selection.removeAllRanges();
         selection.addRange(range);
@@ -979,7 +981,7 @@ browserCase.measured(
                     await page.press('PageDown', Math.floor(Math.min(anchor[0], focus[0]) / pageLines));
                 };
                 await toLines();
-                await frameUntil(page, selectInLines, [anchor, focus, byRange]);
+                await inPageUntil(page, selectInLines, [anchor, focus, byRange]);
                 const [low, high] = [offset(...anchor), offset(...focus)].sort((a, b) => a - b);
                 const expected = text.slice(low, high);
                 await copiedAs(page, expected, named);
@@ -988,9 +990,9 @@ browserCase.measured(
                 await page.press('PageDown', 12);
                 assert.deepEqual(await page.copy(), [expected], `${named}: copied while scrolled away`);
                 await toLines();
-                await frameUntil(
+                await inPageUntil(
                     page,
-                    () => getSelection().toString(),
+                    () => getSelection()?.toString(),
                     [],
                     (drawn) => drawn === expected,
                 );
@@ -1005,7 +1007,7 @@ browserCase.measured(
             // A caret, as caret browsing puts in the lines, is where Shift and
             // the arrows select from.
             await page.press('Home');
-            await frameUntil(page, selectInLines, [[30, 7], [30, 7], false]);
+            await inPageUntil(page, selectInLines, [[30, 7], [30, 7], false]);
             await page.press('Shift+ArrowDown', 2);
             await copiedAs(page, text.slice(offset(30, 7), offset(32, 7)), `${lines}, from a caret`);
         }
