@@ -31,17 +31,23 @@
 // The blocks stand in the listing's order, so that find and screen readers
 // go through them in that order. The selection is the model's, positions in
 // the listing that stand for the same bytes in every code page: the view
-// sets it from the mouse and the keys itself, draws it as the page's
-// selection on the blocks laid out whenever they change, and copy puts its
-// whole text on the clipboard (view_copy.js). A view farther than a screen
-// from the screen lays out nothing at all (view_registry.js).
+// sets it from the mouse and the keys itself, takes one the browser makes
+// in the lines laid out (touch and its handles, caret browsing) from its
+// points, draws it as the page's selection on the blocks laid out whenever
+// they change, and copy puts its whole text on the clipboard (view_copy.js).
+// Positions and the points of the lines laid out map to each other in
+// view_points.js, and the page's selection follows the model's in
+// view_page_selection.js. A view farther than a screen from the screen lays
+// out nothing at all (view_registry.js).
 
 import { shownText } from './code_pages.js';
 import { linesPerBlock } from './listing_index.js';
 import { createListingModel, cutFrom } from './listing_model.js';
 import { createCopier } from './view_copy.js';
 import { axis, makeProbe, measure } from './view_geometry.js';
-import { addView, checkNearScreen, pageSelection, removeView } from './view_registry.js';
+import { createPageSelection } from './view_page_selection.js';
+import { createPoints } from './view_points.js';
+import { addView, checkNearScreen, removeView } from './view_registry.js';
 
 // A listing no line of which is wider than this many columns is laid out in
 // whole lines; a wider one in slices of its lines' bytes, of about this many
@@ -55,9 +61,6 @@ const sliceOfLine = 1024;
 // The measures last taken, by which a view not yet awake takes its height.
 /** @type {import('./view_geometry.js').Measures | undefined} */
 let lastMeasured;
-
-// The characters of a word, as a double click selects one.
-const wordCharacter = /[\p{L}\p{N}_]/u;
 
 /**
  * @param {Blob | Uint8Array} listing
@@ -118,6 +121,17 @@ export function createListingView(listing, { label, codePage, index }) {
     const shownBlocks = new Map();
     /** @type {Map<number, any>} */
     const reading = new Map();
+    const { rowText, positionInRow, pointOf, positionOfPoint, around } = createPoints(model, shownBlocks);
+    // The page's selection, drawn from the model's and taken from the
+    // browser's.
+    const {
+        draw: drawSelection,
+        changed: selectionChanged,
+        release: releaseSelection,
+    } = createPageSelection(model, {
+        pointOf,
+        positionOfPoint,
+    });
     let firstColumn = 0;
     let lastColumn = Infinity;
     let originBlock = 0;
@@ -163,25 +177,6 @@ export function createListingView(listing, { label, codePage, index }) {
             }, unreadable);
         }
         return widestKnown !== undefined;
-    }
-
-    // The number of code units that the bytes of a line laid out show as up
-    // to `at`; and the last offset in it where a character begins, up to
-    // which its bytes show as at most `units` code units.
-    const unitsBetween = ({ from, bytes }, at) => shownText(bytes.subarray(0, at - from), model.state.codePage).length;
-    const onCharacter = (row, at) => Math.min(row.to, cutFrom(row.bytes, row.from, at, model.state.codePage));
-    function byteAtUnits(row, units) {
-        let low = row.from;
-        let high = row.to;
-        while (low < high) {
-            const middle = Math.ceil((low + high) / 2);
-            if (unitsBetween(row, onCharacter(row, middle)) <= units) {
-                low = middle;
-            } else {
-                high = middle - 1;
-            }
-        }
-        return onCharacter(row, low);
     }
 
     // Reads what a block lays out of its lines: the whole block, or of each
@@ -298,15 +293,6 @@ export function createListingView(listing, { label, codePage, index }) {
             box.style.left = `${left - shown.range[0] * advance}px`;
         });
     }
-    // Where the text of a row laid out begins, and how long it is.
-    function rowText(shown, row) {
-        const node = shown.nodes[row];
-        const begins = shown.texts[row];
-        const length =
-            shown.whole !== undefined ? shown.texts[row + 1] - begins - 1 : /** @type {Text} */ (node).length - 1;
-        return { node, begins, length };
-    }
-
     // Reads a block for the columns of its lines wanted now, unless it is
     // read for them already, and lays it out once read, if it is still
     // wanted then; a block laid out stays as it is until then.
@@ -492,85 +478,6 @@ export function createListingView(listing, { label, codePage, index }) {
         }
     });
 
-    // The page's selection as the view last drew it, an end of the
-    // listing's selection the start or end of what is laid out when it is
-    // not: a change of the page's selection to anything else is the user's,
-    // elsewhere on the page, and ends the listing's.
-    /** @type {{ anchorNode: Node | null, anchorOffset: number, focusNode: Node | null, focusOffset: number } | undefined} */
-    let drawn;
-    /**
-     * The point of the page's selection in the view that stands for a
-     * position.
-     * @param {import('./listing_model.js').Position} position
-     */
-    function pointOf({ line, byte }) {
-        const ordered = [...shownBlocks.keys()].filter((block) => shownBlocks.get(block).texts).sort((a, b) => a - b);
-        if (ordered.length === 0) {
-            return undefined;
-        }
-        const startOf = (block) => ({ node: shownBlocks.get(block).nodes[0], offset: 0 });
-        const endOf = (block) => {
-            const shown = shownBlocks.get(block);
-            const node = shown.nodes[shown.nodes.length - 1];
-            return { node, offset: node.length };
-        };
-        const block = Math.floor(line / linesPerBlock);
-        if (block < ordered[0]) {
-            return startOf(ordered[0]);
-        }
-        const shown = shownBlocks.get(block);
-        if (shown?.texts === undefined || line >= lineCount()) {
-            // Not laid out: the start of the next laid out, or the end.
-            const next = ordered.find((other) => other > block);
-            return next !== undefined && line < lineCount() ? startOf(next) : endOf(ordered[ordered.length - 1]);
-        }
-        const row = line % linesPerBlock;
-        const { node, begins, length } = rowText(shown, row);
-        const laidOut = shown.rows[row];
-        const units = byte <= laidOut.from ? 0 : unitsBetween(laidOut, Math.min(byte, laidOut.to));
-        return { node, offset: begins + Math.min(units, length) };
-    }
-
-    function drawSelection() {
-        const { selection } = model.state;
-        const browser = pageSelection();
-        const ends = selection && [pointOf(selection.anchor), pointOf(selection.head)];
-        if (
-            ends?.[0] === undefined ||
-            ends[1] === undefined ||
-            (ends[0].node === ends[1].node && ends[0].offset === ends[1].offset)
-        ) {
-            // None of it is laid out, or it is only a place: the page shows
-            // no selection, and one elsewhere on the page goes.
-            if (selection !== undefined ? browser.rangeCount > 0 : drawn?.anchorNode) {
-                browser.removeAllRanges();
-            }
-            drawn = selection && { anchorNode: null, anchorOffset: 0, focusNode: null, focusOffset: 0 };
-            return;
-        }
-        browser.setBaseAndExtent(ends[0].node, ends[0].offset, ends[1].node, ends[1].offset);
-        const { anchorNode, anchorOffset, focusNode, focusOffset } = browser;
-        drawn = { anchorNode, anchorOffset, focusNode, focusOffset };
-    }
-    // The page's selection moved: unless the view drew it so, the user
-    // selected something else on the page.
-    function selectionChanged() {
-        if (drawn === undefined) {
-            return;
-        }
-        const browser = pageSelection();
-        const still =
-            drawn.anchorNode === null
-                ? browser.rangeCount === 0
-                : browser.anchorNode === drawn.anchorNode &&
-                  browser.anchorOffset === drawn.anchorOffset &&
-                  browser.focusNode === drawn.focusNode &&
-                  browser.focusOffset === drawn.focusOffset;
-        if (!still) {
-            drawn = undefined;
-            model.update({ selection: null });
-        }
-    }
     model.subscribe((changed) => {
         if (changed.lines) {
             showIndexed();
@@ -622,9 +529,7 @@ export function createListingView(listing, { label, codePage, index }) {
                     ? Math.min(Math.max(0, caret.offset - begins), length)
                     : Math.round((atX - edges.left) / advance);
         }
-        const laidOut = shown.rows[row];
-        const byte = units >= length && laidOut.to === shown.ends[row] ? laidOut.to : byteAtUnits(laidOut, units);
-        return { line, at: byte - shown.lines[row], byte };
+        return positionInRow(shown, row, units);
     }
     function caretAt(x, y) {
         if (typeof document.caretPositionFromPoint === 'function') {
@@ -633,47 +538,6 @@ export function createListingView(listing, { label, codePage, index }) {
         }
         const range = /** @type {any} */ (document).caretRangeFromPoint?.(x, y);
         return range && { node: range.startContainer, offset: range.startOffset };
-    }
-
-    // The word, or the line, about a position: its start and end.
-    async function around(position, what) {
-        if (position.line >= lineCount()) {
-            return [position, position];
-        }
-        if (what === 'line') {
-            return [await model.position(position.line, 0), await model.position(position.line + 1, 0)];
-        }
-        const shown = shownBlocks.get(Math.floor(position.line / linesPerBlock));
-        if (shown?.texts === undefined) {
-            return [position, position];
-        }
-        const row = position.line % linesPerBlock;
-        const laidOut = shown.rows[row];
-        const { node, begins, length } = rowText(shown, row);
-        const text = /** @type {Text} */ (node).data.slice(begins, begins + length);
-        const units = position.byte <= laidOut.from ? 0 : unitsBetween(laidOut, Math.min(position.byte, laidOut.to));
-        if (text.length === 0) {
-            return [position, position];
-        }
-        // The run of characters of the kind of the one at the position (the
-        // last, past the line's end): letters and digits, spaces, or others.
-        const kind = (character) =>
-            character === undefined ? undefined : wordCharacter.test(character) ? 1 : /\s/.test(character) ? 2 : 3;
-        const under = Math.min(units, text.length - 1);
-        const wanted = kind(text[under]);
-        let start = under;
-        let end = under + 1;
-        while (kind(text[start - 1]) === wanted) {
-            start -= 1;
-        }
-        while (kind(text[end]) === wanted) {
-            end += 1;
-        }
-        const at = (unit) => {
-            const byte = byteAtUnits(laidOut, unit);
-            return { line: position.line, at: byte - shown.lines[row], byte };
-        };
-        return [at(start), at(end)];
     }
 
     // A drag selects from where it began to where the pointer is, by
@@ -1009,10 +873,7 @@ export function createListingView(listing, { label, codePage, index }) {
         cancelAnimationFrame(frame);
         resized.disconnect();
         removeView(view);
-        if (drawn !== undefined && drawn.anchorNode !== null) {
-            pageSelection().removeAllRanges();
-        }
-        drawn = undefined;
+        releaseSelection();
         element.replaceChildren();
         removeNote();
         shownBlocks.clear();
@@ -1022,5 +883,7 @@ export function createListingView(listing, { label, codePage, index }) {
 
     const view = { element, near, selectionChanged, copy };
     addView(view);
-    return { element, setCodePage, destroy };
+    /** The whole listing's text, as the code page shown shows it. */
+    const text = () => model.textBetween(0, model.total);
+    return { element, setCodePage, destroy, text };
 }

@@ -12,6 +12,7 @@ import listerScript from 'cfgshow-lister-script';
 import { codePages, shownText } from './code_pages.js';
 import { savedNames } from './download_name.js';
 import { failuresOfTheRun, listerFailure } from './lister_failures.js';
+import { createListingPrint } from './listing_print.js';
 import { createListingView } from './listing_view.js';
 
 /**
@@ -86,7 +87,8 @@ function letGo(buffers) {
  * @typedef {object} ShownFile
  * @property {Blob | undefined} listing
  * @property {Uint32Array | undefined} blockStarts
- * @property {{ element: HTMLElement, setCodePage(id: string): void, destroy(): void }} view
+ * @property {{ element: HTMLElement, setCodePage(id: string): void, destroy(): void, text(): Promise<string | undefined> }} view
+ * @property {{ codePageChanged(): void }} print
  * @property {string | undefined} url
  */
 
@@ -352,19 +354,27 @@ function fileSection({ size }, shownName, saved, index, result) {
         // The worker made the listing a Blob, which is all the page holds
         // of it.
         const listing = result.listing;
+        const view = createListingView(listing, {
+            label: `Listing of ${shownName}`,
+            codePage: codePageSelect.value,
+            index: result.index,
+        });
+        const print = createListingPrint({
+            lineCount: result.index.lineCount,
+            size: listing.size,
+            savedName: saved,
+            text: view.text,
+        });
         /** @type {ShownFile} */
         const shown = {
             listing,
             blockStarts: result.index.blockStarts,
-            view: createListingView(listing, {
-                label: `Listing of ${shownName}`,
-                codePage: codePageSelect.value,
-                index: result.index,
-            }),
+            view,
+            print,
             url: URL.createObjectURL(listing),
         };
         shownFiles.push(shown);
-        section.append(downloadLine(/** @type {string} */ (shown.url), saved), shown.view.element);
+        section.append(downloadLine(/** @type {string} */ (shown.url), saved), view.element, print.element);
     }
     return section;
 }
@@ -528,8 +538,9 @@ filesInput.addEventListener('change', () => {
 });
 
 codePageSelect.addEventListener('change', () => {
-    for (const { view } of shownFiles) {
+    for (const { view, print } of shownFiles) {
         view.setCodePage(codePageSelect.value);
+        print.codePageChanged();
     }
 });
 

@@ -6,8 +6,11 @@ export const pageOnlyModules = [
     'page.js',
     'code_pages.js',
     'listing_view.js',
+    'listing_print.js',
     'view_copy.js',
     'view_geometry.js',
+    'view_page_selection.js',
+    'view_points.js',
     'view_registry.js',
     'download_name.js',
 ];

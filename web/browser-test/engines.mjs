@@ -51,6 +51,7 @@ const cannot = {
         consoleErrors: "WebDriver does not report the console's errors: only the window's error events are watched",
         workers: "WebDriver does not report a page's workers",
         readClipboard: "WebKitGTK does not let a page's script read the clipboard, not even under WebDriver",
+        print: 'WebKitWebDriver has no Print Page command: the print form and the print rules are checked, not a PDF',
     },
 };
 export const can = (what) => cannot[engine][what] === undefined;
@@ -459,6 +460,8 @@ function puppeteerPage(page, downloads, finished) {
         },
         setViewport: (width, height) => page.setViewport({ width, height }),
         screenshot: (path) => page.screenshot({ path }),
+        // Over BiDi puppeteer prints through browsingContext.print.
+        pdf: async () => Buffer.from(await page.pdf({ format: 'A4' })),
         async setDark(dark) {
             await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: dark ? 'dark' : 'light' }]);
         },
@@ -687,6 +690,7 @@ async function webDriverPage(session, home, { width, height }) {
         },
         links: () => session.findElements(By.css('a[download]')),
         drop: unable('drop'),
+        pdf: unable('print'),
         setDark: unable('mediaEmulation'),
         preload: unable('preload'),
         collectGarbage: unable('collectGarbage'),

@@ -41,6 +41,8 @@ export interface Page {
     };
     setViewport(width: number, height: number): Promise<void>;
     screenshot(path: string): Promise<unknown>;
+    /** The page printed on A4, as a PDF. */
+    pdf(): Promise<Buffer>;
     setDark(dark: boolean): Promise<void>;
     /** Runs `fn` in each document before the page's own scripts. */
     preload(fn: () => void): Promise<unknown>;

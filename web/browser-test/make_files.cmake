@@ -1,6 +1,7 @@
 # Makes the files that the browser cases list in FILES_DIR, with the
-# benchmark's generator: its file of about 20 MB and one beyond the 64 MiB
-# that the page holds, and the files at the format's extremes (dense Forward
+# benchmark's generator: its file of about 20 MB, one of about 5,000 lines
+# of listing (which prints whole) and one beyond the 64 MiB that the page
+# holds, and the files at the format's extremes (dense Forward
 # entries of 2, 8 and nearly 64 MiB, and UucpHost hosts of the longest Send
 # lines). They are made anew each time, as their generator may have changed;
 # all of them take about a second.
@@ -29,6 +30,7 @@ endif()
 
 file(MAKE_DIRECTORY ${FILES_DIR})
 make_file(large-20mb.sys 4010)
+make_file(lines-5051.sys 63)
 make_file(beyond-limit.sys 14000)
 make_file(--dense dense-64.sys 64)
 make_file(--dense dense-256.sys 256)

@@ -828,3 +828,126 @@ browserCase.measured(
     }),
     viewOptions,
 );
+
+// In the page: selects from (line, column) to (line, column) of the only
+// view as a script does, standing in for touch's handles and caret
+// browsing: with setBaseAndExtent, or with addRange and the first end taken
+// as the point before its block's first node. A column past a line's length
+// is past its newline. Once the page has told of the change (its listeners,
+// the view's first, have run), or 60 frames later: true; false while the
+// lines are not laid out.
+async function selectInLines(anchor, focus, byRange) {
+    const point = ([line, column]) => {
+        const block = document.querySelector(`.listing .block[data-line="${Math.floor(line / 64) * 64}"]`);
+        if (block === null) {
+            return undefined;
+        }
+        const row = line % 64;
+        if (block.firstChild.nodeType === Node.TEXT_NODE) {
+            const text = block.firstChild.data;
+            let offset = 0;
+            for (let at = 0; at < row; at += 1) {
+                offset = text.indexOf('\n', offset) + 1;
+            }
+            return { node: block.firstChild, offset: offset + column };
+        }
+        // A block of slices of lines: a box for each line.
+        return { node: block.children[row].firstChild, offset: column };
+    };
+    const [from, to] = [point(anchor), point(focus)];
+    if (from === undefined || to === undefined) {
+        return false;
+    }
+    const selection = getSelection();
+    const told = new Promise((done) => {
+        let frames = 0;
+        const frame = () => (++frames === 60 ? done(undefined) : requestAnimationFrame(frame));
+        requestAnimationFrame(frame);
+        document.addEventListener('selectionchange', () => done(undefined), { once: true });
+    });
+    if (byRange) {
+        const range = document.createRange();
+        range.setStart(from.node.parentNode, Array.prototype.indexOf.call(from.node.parentNode.childNodes, from.node));
+        range.setEnd(to.node, to.offset);
+        selection.removeAllRanges();
+        selection.addRange(range);
+    } else {
+        selection.setBaseAndExtent(from.node, from.offset, to.node, to.offset);
+    }
+    await told;
+    return true;
+}
+
+browserCase.measured(
+    "a selection the browser makes in the lines is the listing's: copied, kept while scrolled, extended with shift",
+    inView(async ({ t, page }) => {
+        // Lines of 40 characters after a first line of 5,000, which lays the
+        // wide listing out in slices, a box for each line.
+        const wide = () => {
+            const lines = Array.from({ length: 600 }, (_, at) =>
+                `line ${String(at).padStart(5, '0')} `.padEnd(39, '.'),
+            );
+            return new TextEncoder().encode(`${'#'.repeat(5000)}\n${lines.slice(1).join('\n')}\n`);
+        };
+        const wideText = `${'#'.repeat(5000)}\n${Array.from({ length: 600 }, (_, at) =>
+            `line ${String(at).padStart(5, '0')} `.padEnd(39, '.'),
+        )
+            .slice(1)
+            .join('\n')}\n`;
+        const wideOffset = (line, column) => (line === 0 ? column : 5001 + (line - 1) * 40 + column);
+        const listings = [
+            { make: eval(numbered(5000)), text: numberedText(5000), offset: offsetOf, lines: 'whole lines' },
+            { make: wide, text: wideText, offset: wideOffset, lines: 'slices of lines' },
+        ];
+        const selections = [
+            { anchor: [10, 5], focus: [10, 20], what: 'within one line' },
+            { anchor: [60, 3], focus: [70, 8], what: 'across blocks' },
+            { anchor: [20, 30], focus: [22, 40], what: "ending past a line's end" },
+            { anchor: [130, 10], focus: [125, 0], what: 'backwards, across blocks' },
+            { anchor: [64, 0], focus: [66, 10], byRange: true, what: 'by a range from between nodes' },
+        ];
+        for (const { make, text, offset, lines } of listings) {
+            await page.show(make);
+            for (const { anchor, focus, byRange = false, what } of selections) {
+                const named = `${lines}, ${what}`;
+                // The view shows the lines, a page at a time from the top.
+                const { pageLines } = await page.evaluate(linesOnScreen);
+                const toLines = async () => {
+                    await page.press('Home');
+                    await page.press('PageDown', Math.floor(Math.min(anchor[0], focus[0]) / pageLines));
+                };
+                await toLines();
+                await frameUntil(page, selectInLines, [anchor, focus, byRange]);
+                const [low, high] = [offset(...anchor), offset(...focus)].sort((a, b) => a - b);
+                const expected = text.slice(low, high);
+                await copiedAs(page, expected, named);
+                // Scrolled away, none of it is laid out: the listing holds it,
+                // and draws it again once back.
+                await page.press('PageDown', 12);
+                assert.deepEqual(await page.copy(), [expected], `${named}: copied while scrolled away`);
+                await toLines();
+                await frameUntil(
+                    page,
+                    () => getSelection().toString(),
+                    [],
+                    (drawn) => drawn === expected,
+                );
+                // Shift with the keys moves its head on from the browser's end.
+                await page.press('Shift+ArrowDown', 2);
+                await page.press('Shift+ArrowRight');
+                // Past a line's end is the start of the next.
+                const head = focus[1] >= 40 ? offset(focus[0] + 3, 1) : offset(focus[0] + 2, focus[1] + 1);
+                const [from, to] = [offset(...anchor), head].sort((a, b) => a - b);
+                await copiedAs(page, text.slice(from, to), `${named}: extended by Shift with the arrows`);
+            }
+            // A caret, as caret browsing puts in the lines, is where Shift and
+            // the arrows select from.
+            await page.press('Home');
+            await frameUntil(page, selectInLines, [[30, 7], [30, 7], false]);
+            await page.press('Shift+ArrowDown', 2);
+            await copiedAs(page, text.slice(offset(30, 7), offset(32, 7)), `${lines}, from a caret`);
+        }
+        await assertNoErrors(t, page);
+    }),
+    viewOptions,
+);
