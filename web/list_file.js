@@ -190,9 +190,10 @@ function listingGatherer() {
  * lists the bytes where they are in its memory and hands the listing out
  * block by block as it writes it, each block given to `listing`, and what
  * its joined() makes of them is given as the listing; the diagnostics come
- * in a buffer of their own. `between`, called before each block is given,
- * may end the run by throwing: the error comes out of this call, and the
- * instance is not to be used again.
+ * in a buffer of their own. `between`, called once the file is copied in,
+ * before each block is given and before the blocks are joined, may end the
+ * run by throwing: the error comes out of this call, and the instance is
+ * not to be used again.
  * @template T
  * @param {any} cfgshow
  * @param {Uint8Array} held
@@ -218,12 +219,14 @@ export function listHeld(cfgshow, held, name, listing, between = () => {}) {
     // Freed at once where ArrayBuffer.prototype.transfer is, so that the
     // file is not held twice while it is listed.
     /** @type {any} */ (held.buffer).transfer?.(0);
+    between();
     const listed = cfgshow._cfgshow_list(bytesAt, heldSize, nameAt);
     // The memory may have grown during the run, which replaces HEAPU8.
     const at = cfgshow._cfgshow_diagnostics(listed) >>> 0;
     const diagnostics = cfgshow.HEAPU8.slice(at, at + (cfgshow._cfgshow_diagnostics_size(listed) >>> 0));
     const status = cfgshow._cfgshow_status(listed);
     cfgshow._cfgshow_release(listed);
+    between();
     return { listing: listing.joined(), diagnostics, status };
 }
 

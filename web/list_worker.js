@@ -53,41 +53,39 @@ class Ending extends Error {}
 // Chromium lets a worker that is busy in one long call, as a run is, go on
 // for 2 s after terminate(), holding its memory, but fails at once a
 // synchronous request that the worker waits on, and ends the worker once it
-// is back in its event loop. So as it writes the listing, the worker reads
-// a small blob of its own, at most every 50 ms, and a
-// reading that fails ends the run. Where the first reading fails, the engine
-// does not let the worker read its blobs (WebKit, from disk), and it ends a
-// busy worker at once without this.
-/** @type {(() => void) | undefined} */
-let pointOfEnding;
-function endable() {
-    if (pointOfEnding === undefined) {
-        const url = URL.createObjectURL(new Blob(['.'], { type: 'text/plain' }));
-        const read = () => {
-            try {
-                const request = new XMLHttpRequest();
-                request.open('GET', url, false);
-                request.send();
-                return true;
-            } catch {
-                return false;
-            }
-        };
-        let readAt = performance.now();
-        pointOfEnding = read()
-            ? () => {
-                  const now = performance.now();
-                  if (now - readAt >= 50) {
-                      readAt = now;
-                      if (!read()) {
-                          throw new Ending('the worker is being ended');
-                      }
-                  }
-              }
-            : () => {};
+// is back in its event loop. So as it runs a file, the worker reads a small
+// blob of its own, at most every 50 ms, and a reading that fails ends the
+// run. Where the first reading fails, the engine does not let the worker
+// read its blobs (WebKit, from disk), and it ends a busy worker at once
+// without this. That first reading is taken as the worker starts, before it
+// is asked anything: taken once a run has begun, a Stop just before it
+// would make it fail, and the worker would then run the file to its end.
+const pointOfEnding = (() => {
+    const url = URL.createObjectURL(new Blob(['.'], { type: 'text/plain' }));
+    const read = () => {
+        try {
+            const request = new XMLHttpRequest();
+            request.open('GET', url, false);
+            request.send();
+            return true;
+        } catch {
+            return false;
+        }
+    };
+    if (!read()) {
+        return () => {};
     }
-    return pointOfEnding;
-}
+    let readAt = performance.now();
+    return () => {
+        const now = performance.now();
+        if (now - readAt >= 50) {
+            readAt = now;
+            if (!read()) {
+                throw new Ending('the worker is being ended');
+            }
+        }
+    };
+})();
 
 /**
  * @param {{ names?: string[], bytes?: ArrayBuffer, name?: string }} asked
@@ -105,7 +103,7 @@ async function answerTo({ names, bytes, name }) {
             return { answer: { shownNames: shownNames(cfgshow, names) }, buffers: [] };
         }
         const held = new Uint8Array(/** @type {ArrayBuffer} */ (bytes));
-        const { listing, diagnostics, status } = listHeld(cfgshow, held, name ?? '', blobGatherer(), endable());
+        const { listing, diagnostics, status } = listHeld(cfgshow, held, name ?? '', blobGatherer(), pointOfEnding);
         const buffers = [diagnostics.buffer];
         if (listing.index !== undefined) {
             buffers.push(listing.index.blockStarts.buffer);

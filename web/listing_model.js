@@ -38,6 +38,32 @@ const blocksKept = 8;
 const columnStep = 1 << 16;
 const linesMeasuredKept = 256;
 
+/**
+ * What `kept` holds under `key`, made by `make` where it holds nothing, and
+ * kept as the one used last; where `limit` are kept, the one used longest
+ * ago goes. One that fails is let go, so that the next ask makes it again.
+ * @template K, V
+ * @param {Map<K, Promise<V>>} kept
+ * @param {K} key
+ * @param {number} limit
+ * @param {() => Promise<V>} make
+ * @returns {Promise<V>}
+ */
+function keptRecent(kept, key, limit, make) {
+    let found = kept.get(key);
+    if (found === undefined) {
+        found = make();
+        found.catch(() => kept.delete(key));
+        if (kept.size === limit) {
+            kept.delete(/** @type {K} */ (kept.keys().next().value));
+        }
+    } else {
+        kept.delete(key);
+    }
+    kept.set(key, found);
+    return found;
+}
+
 // How many columns (UTF-16 code units) each byte shows as, in each
 // single-byte code page, where every byte shows alone.
 /** @type {Map<string, Uint8Array>} */
@@ -235,18 +261,9 @@ export function createListingModel(listing, { codePage, index }) {
      * @param {Uint8Array} [bytes] the block's bytes, if they are read already
      */
     function blockLines(block, bytes) {
-        let found = blocksFound.get(block);
-        if (found === undefined) {
-            found = linesOf(lines.blockStarts()[block], /** @type {number} */ (blockEnd(block)), bytes);
-            found.catch(() => blocksFound.delete(block));
-            if (blocksFound.size === blocksKept) {
-                blocksFound.delete(/** @type {number} */ (blocksFound.keys().next().value));
-            }
-        } else {
-            blocksFound.delete(block);
-        }
-        blocksFound.set(block, found);
-        return found;
+        return keptRecent(blocksFound, block, blocksKept, () =>
+            linesOf(lines.blockStarts()[block], /** @type {number} */ (blockEnd(block)), bytes),
+        );
     }
 
     const end = () => ({ line: lineCount(), at: 0, byte: total });
@@ -327,42 +344,30 @@ export function createListingModel(listing, { codePage, index }) {
      */
     function lineColumns(start, lineEnd) {
         const key = `${start} ${state.codePage}`;
-        let known = linesMeasured.get(key);
-        if (known === undefined) {
-            const codePageRead = state.codePage;
-            known = (async () => {
-                const bytes = [start];
-                const columns = [0];
-                // Read a slice at a time, the columns counted a step at a
-                // time within it.
-                for (let at = start; at < lineEnd;) {
-                    const sliceEnd = Math.min(lineEnd, at + sliceBytes);
-                    const base = at;
-                    const slice = await read(base, Math.min(lineEnd, sliceEnd + 3));
-                    while (at < sliceEnd) {
-                        const next = Math.min(
-                            lineEnd,
-                            cutFrom(slice, base, Math.min(at + columnStep, sliceEnd), codePageRead),
-                        );
-                        bytes.push(next);
-                        columns.push(
-                            columns[columns.length - 1] +
-                                columnsOf(slice.subarray(at - base, next - base), codePageRead),
-                        );
-                        at = next;
-                    }
+        const codePageRead = state.codePage;
+        return keptRecent(linesMeasured, key, linesMeasuredKept, async () => {
+            const bytes = [start];
+            const columns = [0];
+            // Read a slice at a time, the columns counted a step at a
+            // time within it.
+            for (let at = start; at < lineEnd;) {
+                const sliceEnd = Math.min(lineEnd, at + sliceBytes);
+                const base = at;
+                const slice = await read(base, Math.min(lineEnd, sliceEnd + 3));
+                while (at < sliceEnd) {
+                    const next = Math.min(
+                        lineEnd,
+                        cutFrom(slice, base, Math.min(at + columnStep, sliceEnd), codePageRead),
+                    );
+                    bytes.push(next);
+                    columns.push(
+                        columns[columns.length - 1] + columnsOf(slice.subarray(at - base, next - base), codePageRead),
+                    );
+                    at = next;
                 }
-                return { bytes, columns };
-            })();
-            known.catch(() => linesMeasured.delete(key));
-            if (linesMeasured.size === linesMeasuredKept) {
-                linesMeasured.delete(/** @type {string} */ (linesMeasured.keys().next().value));
             }
-        } else {
-            linesMeasured.delete(key);
-        }
-        linesMeasured.set(key, known);
-        return known;
+            return { bytes, columns };
+        });
     }
     /**
      * The columns that a line's bytes before `byte` show as, and those of the
