@@ -468,9 +468,14 @@ export function createListingView(listing, { label, codePage, index }) {
         scrolled(across, element.scrollLeft, element.clientWidth);
         render();
     });
+    // A scroll position the scroll listener has not taken yet is a newer
+    // scroll's (WebKitGTK may end one scroll after the next has begun), which
+    // its own scrollend settles: put back now, it would undo that scroll.
     element.addEventListener('scrollend', () => {
         if (
             !onScrollBar &&
+            element.scrollTop === down.own &&
+            element.scrollLeft === across.own &&
             (Math.abs(element.scrollTop - down.scrollFor(down.offset)) >= 1 ||
                 Math.abs(element.scrollLeft - across.scrollFor(across.offset)) >= 1)
         ) {
