@@ -591,6 +591,24 @@ async function webDriverPage(session, home, { width, height }) {
     const mouseAt = { x: 0, y: 0 };
     const present = new Set(readdirSync(home));
     const actions = () => session.actions({ async: true });
+    // A press at `from`, `steps` moves to `to`, `held` small moves there,
+    // and the release.
+    const dragChain = (from, to, steps, held) => {
+        let chain = actions()
+            .move({ x: Math.round(from.x), y: Math.round(from.y) })
+            .press();
+        for (let step = 1; step <= steps; step += 1) {
+            chain = chain.move({
+                x: Math.round(from.x + ((to.x - from.x) * step) / steps),
+                y: Math.round(from.y + ((to.y - from.y) * step) / steps),
+                duration: 10,
+            });
+        }
+        for (let move = 0; move < held; move += 1) {
+            chain = chain.move({ x: Math.round(to.x) + (move % 2), y: Math.round(to.y), duration: 20 });
+        }
+        return chain.release();
+    };
     return {
         raw: session,
         requests: null,
@@ -639,22 +657,18 @@ async function webDriverPage(session, home, { width, height }) {
             },
             wheel: (deltaY) => actions().scroll(Math.round(mouseAt.x), Math.round(mouseAt.y), 0, deltaY).perform(),
             // In one chain of actions: WebKitWebDriver lets go of a button
-            // between chains.
+            // between chains. On a loaded machine WebKitWebDriver now and
+            // then fails a long chain with a bare WebDriverError, no message
+            // given; the chain, from its press, is performed once more.
             async drag(from, to, steps, held = 0) {
-                let chain = actions()
-                    .move({ x: Math.round(from.x), y: Math.round(from.y) })
-                    .press();
-                for (let step = 1; step <= steps; step += 1) {
-                    chain = chain.move({
-                        x: Math.round(from.x + ((to.x - from.x) * step) / steps),
-                        y: Math.round(from.y + ((to.y - from.y) * step) / steps),
-                        duration: 10,
-                    });
+                try {
+                    await dragChain(from, to, steps, held).perform();
+                } catch (error) {
+                    if (!(error instanceof Error && error.name === 'WebDriverError' && error.message === '')) {
+                        throw error;
+                    }
+                    await dragChain(from, to, steps, held).perform();
                 }
-                for (let move = 0; move < held; move += 1) {
-                    chain = chain.move({ x: Math.round(to.x) + (move % 2), y: Math.round(to.y), duration: 20 });
-                }
-                await chain.release().perform();
                 Object.assign(mouseAt, to);
             },
             // Shift is held in a chain of its own: WebKitWebDriver gives the

@@ -577,8 +577,13 @@ browserCase.measured(
             });
             const end = { x: start.x + 40, y: beyond > 0 ? box.bottom + beyond : box.top + beyond };
             await page.mouse.drag(start, end, 4, 30);
-            const after = await page.evaluate(linesOnScreen);
-            const [copied] = await page.copy();
+            // The view places the selection from the drag's last points a
+            // frame or so after the release: read until it holds.
+            const { after, copied } = await waitUntil(
+                async () => ({ after: await page.evaluate(linesOnScreen), copied: (await page.copy())[0] }),
+                (now) => (beyond > 0 ? now.after.first > before.first : now.after.first < before.first),
+                { every: 100, held: true },
+            );
             t.diagnostic(`${what}: ${copied.length} characters, the view from line ${before.first} to ${after.first}`);
             const anchor = offsetOf(line, 0);
             if (beyond > 0) {
