@@ -260,6 +260,12 @@ async function launchPuppeteer(profile, downloads, dark, showScrollbars) {
     };
 }
 
+// WebKitGTK paints through Skia on GL, which is Mesa's software rasterizer
+// here; its GPU painting threads crash in it now and then (a segfault in
+// swrast_dri.so, the page lost mid-case). Skia's own CPU painting draws the
+// same pages without GL.
+const webKitPainting = { WEBKIT_SKIA_ENABLE_CPU_RENDERING: '1' };
+
 async function launchWebKit(profile, downloads, dark) {
     // MiniBrowser saves downloads into its home, and keeps its settings
     // there; the GTK theme gives the page its colour scheme.
@@ -273,6 +279,7 @@ async function launchWebKit(profile, downloads, dark) {
             stdio: 'ignore',
             env: {
                 ...process.env,
+                ...webKitPainting,
                 HOME: home,
                 GTK_THEME: dark ? 'Adwaita:dark' : 'Adwaita',
                 GTK_OVERLAY_SCROLLING: '0',
@@ -727,7 +734,7 @@ export async function bareWebKitView(url, { width, height }) {
     const home = mkdtempSync(join(tmpdir(), 'cfgshow-webkit-view-'));
     const view = spawn('/usr/bin/python3', [script, url, String(width), String(height)], {
         stdio: ['pipe', 'pipe', 'inherit'],
-        env: { ...process.env, HOME: home, GTK_THEME: 'Adwaita' },
+        env: { ...process.env, ...webKitPainting, HOME: home, GTK_THEME: 'Adwaita' },
     });
     const answers = [];
     const waiting = [];
