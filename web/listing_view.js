@@ -1,7 +1,7 @@
 // The view of one listing on the page.
 //
 //   createListingView(listing, { label, codePage, index })
-//       -> { element, setCodePage(codePage), destroy() }
+//       -> { element, setCodePage(codePage), destroy(), text(), reveal(from, to) }
 //
 // `listing` is a Blob, or the bytes themselves (a Uint8Array), kept as they
 // are in the view's model (listing_model.js), which reads from it only what
@@ -890,5 +890,32 @@ export function createListingView(listing, { label, codePage, index }) {
     addView(view);
     /** The whole listing's text, as the code page shown shows it. */
     const text = () => model.textBetween(0, model.total);
-    return { element, setCodePage, destroy, text };
+    /**
+     * Selects bytes [from, to) of one line, where characters begin, and
+     * scrolls them into view a third of the way down (unless they are in
+     * view already) and sideways as little as shows their start.
+     * @param {number} from
+     * @param {number} to
+     */
+    async function reveal(from, to) {
+        const { line, start, end } = await model.lineAt(from);
+        const at = (/** @type {number} */ byte) => ({ line, at: byte - start, byte });
+        select(at(from), at(to));
+        element.scrollIntoView({ block: 'nearest' });
+        if (lineHeight === 0) {
+            return;
+        }
+        const top = padding + line * lineHeight;
+        const inView = top >= down.offset && top + lineHeight <= down.offset + element.clientHeight;
+        let left = across.offset;
+        if (across.last() > 0) {
+            const { before } = await model.columnsBefore(start, end, from);
+            const x = leftPadding + before * advance;
+            if (x < across.offset || x + advance > across.offset + element.clientWidth) {
+                left = x - element.clientWidth / 3;
+            }
+        }
+        moveTo(inView ? down.offset : top - element.clientHeight / 3, left);
+    }
+    return { element, setCodePage, destroy, text, reveal };
 }

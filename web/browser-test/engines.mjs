@@ -572,6 +572,9 @@ const webDriverKeys = {
     ArrowLeft: Key.ARROW_LEFT,
     ArrowRight: Key.ARROW_RIGHT,
     Tab: Key.TAB,
+    Enter: Key.ENTER,
+    Escape: Key.ESCAPE,
+    F3: Key.F3,
     Control: Key.CONTROL,
     Shift: Key.SHIFT,
 };

@@ -177,6 +177,7 @@ test('finds what a plain search of each line finds, in every code page and slice
 });
 
 test('matches within lines, not overlapping, folded as documented', async () => {
+    /** @type {[string, string, boolean, number[][]][]} */
     const cases = [
         // [listing, query, match case, the matches' byte ranges]
         ['ab\nab', 'b\na', false, []],
