@@ -159,22 +159,23 @@ export function createListingView(listing, { label, codePage, index }) {
     async function reveal(from, to) {
         const { line, start, end } = await model.lineAt(from);
         const at = (/** @type {number} */ byte) => ({ line, at: byte - start, byte });
-        select(at(from), at(to));
+        model.update({ selection: { anchor: at(from), head: at(to) } });
         element.scrollIntoView({ block: 'nearest' });
-        if (lineHeight === 0) {
+        const { sizes, down, across } = layout;
+        if (sizes.lineHeight === 0) {
             return;
         }
-        const top = padding + line * lineHeight;
-        const inView = top >= down.offset && top + lineHeight <= down.offset + element.clientHeight;
+        const top = sizes.padding + line * sizes.lineHeight;
+        const inView = top >= down.offset && top + sizes.lineHeight <= down.offset + element.clientHeight;
         let left = across.offset;
         if (across.last() > 0) {
             const { before } = await model.columnsBefore(start, end, from);
-            const x = leftPadding + before * advance;
-            if (x < across.offset || x + advance > across.offset + element.clientWidth) {
+            const x = sizes.leftPadding + before * sizes.advance;
+            if (x < across.offset || x + sizes.advance > across.offset + element.clientWidth) {
                 left = x - element.clientWidth / 3;
             }
         }
-        moveTo(inView ? down.offset : top - element.clientHeight / 3, left);
+        layout.moveTo(inView ? down.offset : top - element.clientHeight / 3, left);
     }
     return { element, setCodePage, destroy, text, reveal };
 }
