@@ -351,3 +351,35 @@ browserCase.measured(
         await assertNoErrors(t, page);
     },
 );
+
+// The Send lines of 1.34 million bytes that long-sends.sys lists: a match
+// at the end of one is found across the slices the line is read in, and
+// scrolled to sideways.
+browserCase('scrolls sideways to a match at the end of the longest lines', async ({ t, page, work }) => {
+    const path = join(filesDir, 'long-sends.sys');
+    const listing = native(path, work).listing;
+    await pick(page, [path]);
+    await page.waitFor('.listing[data-state="shown"] .block', 60000);
+    await page.focus('.listing');
+    await page.press('Control+f');
+    await waitUntil(
+        () => page.evaluate(findState),
+        (now) => now.focus === 'field',
+    );
+    const last = 'LASTSEND-20';
+    const expected = plainSearch(listing, 'cp437', last, false);
+    assert.equal(expected.length, 1, 'one host sends it');
+    await type(page, last);
+    await counted(page, '1 of 1');
+    const shown = await waitUntil(
+        () => page.evaluate(findState),
+        (now) => now.selected === expected[0].text,
+    );
+    assert.equal(shown.selected, expected[0].text, 'the match is selected');
+    const place = await waitUntil(
+        () => page.evaluate(selectionPlace),
+        (now) => now?.inView === true,
+    );
+    assert.deepEqual(place, { inView: true }, 'and in view, the view scrolled sideways to it');
+    await assertNoErrors(t, page);
+});
