@@ -98,6 +98,9 @@ export function createListingFind(listing, { label, view, codePage, startWorker,
             text = 'Searching…';
         }
         count.textContent = text;
+        // A screen reader tells the count once it is counted, not at each
+        // step.
+        count.setAttribute('aria-busy', String(!done && failure === undefined && field.value !== ''));
         element.dataset.state = bar.hidden ? 'closed' : done || field.value === '' ? 'counted' : 'searching';
     }
 

@@ -14,10 +14,9 @@
 //
 // The state (model.state: codePage, selection as { anchor, head } or
 // undefined) changes only through update(), which tells each subscriber what
-// changed. Everything that takes the listing's bytes (lineBounds,
-// position, textBetween, widest, selectedText) reads them from the Blob
-// through read(), so that a search over the whole listing can go through it
-// in pieces the same way.
+// changed. Everything that takes the listing's bytes (blockLines,
+// position, lineAt, textBetween, widest, selectedText) reads them from the
+// Blob through read(), as they are wanted.
 
 import { pieceEnd, shownText } from './code_pages.js';
 import { indexer, linesPerBlock } from './listing_index.js';
@@ -294,9 +293,9 @@ export function createListingModel(listing, { codePage, index }) {
     }
 
     /**
-     * The line that holds byte `byte` of a block whose lines are all known:
-     * its number, where it begins and where it ends before its newline. The
-     * listing's end is in its last line.
+     * The line that holds byte `byte`, once the listing's lines are all
+     * known: its number, where it begins and where it ends before its
+     * newline. The listing's end is in its last line.
      * @param {number} byte
      * @returns {Promise<{ line: number, start: number, end: number }>}
      */
