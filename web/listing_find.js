@@ -274,9 +274,12 @@ export function createListingFind(listing, { label, view, codePage, startWorker,
                 search(true);
             }
         },
+        /** Stops the search and lets go of the listing. */
         destroy() {
             id += 1;
             endWorker();
+            listing = new Blob([]);
+            shownMatch = undefined;
         },
     };
 }

@@ -160,6 +160,7 @@ browserCase('finds a line never laid out, counts N of M and goes round with Ente
     assert.ok(shown.laidOut.includes(wanted.text), 'its line is laid out');
     assert.deepEqual(await page.evaluate(selectionPlace), { inView: true }, 'and the match is in view');
     assert.equal(shown.focus, 'field', 'the field keeps the focus');
+    await page.screenshot(join(work, 'found.png'));
 
     // Many matches: N of M with M grouped, Enter and Shift+Enter round the
     // ends, each match selected in turn.
