@@ -21,6 +21,7 @@ import {
     pick,
     waitUntil,
 } from './common.mjs';
+import { can, why } from './engines.mjs';
 import { pageCode } from './page_code.mjs';
 
 const {
@@ -348,7 +349,24 @@ browserCase.measured(
                 `${allIn.toFixed(0)} ms; the longest task ${longest.toFixed(0)} ms`,
         );
         assert.ok(longest < 200, `a task of ${longest.toFixed(0)} ms while the page searched`);
+
+        // Closed while it counts, the search ends, and its worker with it.
+        await typeOver(page, '"');
+        await waitUntil(
+            () => page.evaluate(findState),
+            (now) => / of .*counting/.test(now.count),
+        );
         await page.press('Escape');
+        if (can('workers')) {
+            const workers = await waitUntil(
+                async () => page.workerCount(),
+                (count) => count === 0,
+            );
+            assert.equal(workers, 0, 'no worker once the field is closed');
+        } else {
+            t.diagnostic(why('workers'));
+        }
+        assert.equal((await page.evaluate(findState)).state, 'closed');
         await assertNoErrors(t, page);
     },
 );
