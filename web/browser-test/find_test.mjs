@@ -314,6 +314,7 @@ browserCase.measured(
         const gateway = 'Gateway\t\t"mixx gateway"';
         assert.equal(countOf(gateway), 1, 'the gateway line is one of its own');
         assert.ok(listing.indexOf(gateway) > 0.99 * listing.length, 'in the last lines');
+        assert.ok(!(await page.evaluate(findState)).laidOut.includes(gateway), 'not laid out');
         const typedAt = await page.evaluate(() => performance.now());
         await type(page, '"MIXX gateway');
         const found = await counted(page, '1 of 1');
