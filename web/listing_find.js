@@ -36,12 +36,14 @@ export function createListingFind(listing, { label, view, codePage, startWorker,
         made.textContent = text;
         return made;
     };
+    // Named for screen readers by the visible words and the listing's name.
+    const named = `Find in ${label.charAt(0).toLowerCase()}${label.slice(1)}`;
     const open = button('Find in listing', 'find-open');
-    open.setAttribute('aria-label', `Find in the ${label.charAt(0).toLowerCase()}${label.slice(1)}`);
+    open.setAttribute('aria-label', named);
     const bar = document.createElement('div');
     bar.className = 'find-bar';
     bar.setAttribute('role', 'search');
-    bar.setAttribute('aria-label', `Find in the ${label.charAt(0).toLowerCase()}${label.slice(1)}`);
+    bar.setAttribute('aria-label', named);
     bar.hidden = true;
     const field = document.createElement('input');
     field.type = 'text';
