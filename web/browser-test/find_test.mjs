@@ -64,20 +64,32 @@ function findState() {
     };
 }
 
-// Types `text` into the focused field, a key at a time, as a person does;
-// a character that no key of the drivers' keyboards gives is put in as a
-// key of another layout would, with the input event it makes.
+// Types `text` into the focused field, a key at a time, as a person does,
+// each key once the field holds what the one before typed; a character
+// that no key of the drivers' keyboards gives is put in as a key of
+// another layout would, with the input event it makes.
 async function type(page, text) {
+    const fieldNow = () =>
+        page.evaluate(() => {
+            const field = /** @type {HTMLInputElement} */ (document.activeElement);
+            return { value: field.value, from: field.selectionStart ?? 0, to: field.selectionEnd ?? 0 };
+        });
+    const { value, from, to } = await fieldNow();
+    let typed = value.slice(0, from);
     for (const character of text) {
         if (/^[a-zA-Z0-9 ."]$/.test(character)) {
             await page.press(character);
         } else {
-            await page.evaluate((typed) => {
+            await page.evaluate((input) => {
                 const field = /** @type {HTMLInputElement} */ (document.activeElement);
-                field.setRangeText(typed, field.selectionStart ?? 0, field.selectionEnd ?? 0, 'end');
-                field.dispatchEvent(new InputEvent('input', { bubbles: true, data: typed, inputType: 'insertText' }));
+                field.setRangeText(input, field.selectionStart ?? 0, field.selectionEnd ?? 0, 'end');
+                field.dispatchEvent(new InputEvent('input', { bubbles: true, data: input, inputType: 'insertText' }));
             }, character);
         }
+        typed += character;
+        const expected = typed + value.slice(to);
+        const now = await waitUntil(fieldNow, (field) => field.value === expected);
+        assert.equal(now.value, expected, 'the field holds what was typed');
     }
 }
 
