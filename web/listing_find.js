@@ -40,32 +40,57 @@ export function createListingFind(listing, { label, view, codePage, startWorker,
     const named = `Find in ${label.charAt(0).toLowerCase()}${label.slice(1)}`;
     const open = button('Find in listing', 'find-open');
     open.setAttribute('aria-label', named);
+    element.append(open);
+    // The field and its controls, made when the field first opens: a page
+    // of thousands of listings makes a button for each, and no more.
     const bar = document.createElement('div');
     bar.className = 'find-bar';
     bar.setAttribute('role', 'search');
     bar.setAttribute('aria-label', named);
     bar.hidden = true;
     const field = document.createElement('input');
-    field.type = 'text';
-    field.className = 'find-field';
-    field.spellcheck = false;
-    field.autocomplete = 'off';
-    const fieldLabel = document.createElement('label');
-    fieldLabel.append('Find ', field);
     const matchCase = document.createElement('input');
-    matchCase.type = 'checkbox';
-    matchCase.className = 'find-case';
-    const caseLabel = document.createElement('label');
-    caseLabel.append(matchCase, ' Match case');
-    const previous = button('Previous', 'find-previous');
-    const next = button('Next', 'find-next');
-    const close = button('Close', 'find-close');
     const count = document.createElement('span');
-    count.className = 'find-count';
-    count.setAttribute('role', 'status');
-    count.setAttribute('aria-live', 'polite');
-    bar.append(fieldLabel, caseLabel, previous, next, count, close);
-    element.append(open, bar);
+    function makeBar() {
+        field.type = 'text';
+        field.className = 'find-field';
+        field.spellcheck = false;
+        field.autocomplete = 'off';
+        const fieldLabel = document.createElement('label');
+        fieldLabel.append('Find ', field);
+        matchCase.type = 'checkbox';
+        matchCase.className = 'find-case';
+        const caseLabel = document.createElement('label');
+        caseLabel.append(matchCase, ' Match case');
+        const previous = button('Previous', 'find-previous');
+        const next = button('Next', 'find-next');
+        const close = button('Close', 'find-close');
+        count.className = 'find-count';
+        count.setAttribute('role', 'status');
+        count.setAttribute('aria-live', 'polite');
+        bar.append(fieldLabel, caseLabel, previous, next, count, close);
+        element.append(bar);
+        close.addEventListener('click', closeField);
+        previous.addEventListener('click', () => step(-1));
+        next.addEventListener('click', () => step(1));
+        field.addEventListener('input', () => search());
+        matchCase.addEventListener('change', () => search(true));
+        bar.addEventListener('keydown', (event) => {
+            if (event.key === 'Escape') {
+                event.preventDefault();
+                closeField();
+            } else if ((event.key === 'Enter' && event.target === field) || event.key === 'F3') {
+                event.preventDefault();
+                step(event.shiftKey ? -1 : 1);
+            } else if ((event.ctrlKey || event.metaKey) && !event.altKey && event.key.toLowerCase() === 'f') {
+                // Within the field, the field's text is selected again, to
+                // be typed over.
+                event.preventDefault();
+                field.focus();
+                field.select();
+            }
+        });
+    }
 
     /** @type {Worker | undefined} */
     let worker;
@@ -211,6 +236,9 @@ export function createListingFind(listing, { label, view, codePage, startWorker,
     }
 
     function openField() {
+        if (bar.parentNode === null) {
+            makeBar();
+        }
         bar.hidden = false;
         open.hidden = true;
         field.focus();
@@ -236,26 +264,6 @@ export function createListingFind(listing, { label, view, codePage, startWorker,
     }
 
     open.addEventListener('click', openField);
-    close.addEventListener('click', closeField);
-    previous.addEventListener('click', () => step(-1));
-    next.addEventListener('click', () => step(1));
-    field.addEventListener('input', () => search());
-    matchCase.addEventListener('change', () => search(true));
-    bar.addEventListener('keydown', (event) => {
-        if (event.key === 'Escape') {
-            event.preventDefault();
-            closeField();
-        } else if ((event.key === 'Enter' && event.target === field) || event.key === 'F3') {
-            event.preventDefault();
-            step(event.shiftKey ? -1 : 1);
-        } else if ((event.ctrlKey || event.metaKey) && !event.altKey && event.key.toLowerCase() === 'f') {
-            // Within the field, the field's text is selected again, to be
-            // typed over.
-            event.preventDefault();
-            field.focus();
-            field.select();
-        }
-    });
     // Only where the listing has the focus: elsewhere the browser's own
     // find goes on working, on what is laid out.
     view.element.addEventListener('keydown', (event) => {

@@ -57,7 +57,7 @@ function findState() {
     return {
         state: find.dataset.state,
         count: find.querySelector('.find-count')?.textContent ?? '',
-        barShown: !(/** @type {HTMLElement} */ (find.querySelector('.find-bar')).hidden),
+        barShown: find.querySelector('.find-bar:not([hidden])') !== null,
         focus: active?.classList.contains('find-field') ? 'field' : active === listing ? 'listing' : 'elsewhere',
         laidOut: listing.textContent ?? '',
         selected: String(getSelection()),
