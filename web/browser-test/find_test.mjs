@@ -81,8 +81,17 @@ async function type(page, text) {
             await page.press(character);
         } else {
             await page.evaluate((input) => {
+                // Over the text selected, or after the last typed: WebKitGTK
+                // may give the caret as before a key that WebDriver typed.
                 const field = /** @type {HTMLInputElement} */ (document.activeElement);
-                field.setRangeText(input, field.selectionStart ?? 0, field.selectionEnd ?? 0, 'end');
+                const selected = field.selectionStart !== field.selectionEnd;
+                const end = field.value.length;
+                field.setRangeText(
+                    input,
+                    selected ? (field.selectionStart ?? end) : end,
+                    selected ? (field.selectionEnd ?? end) : end,
+                    'end',
+                );
                 field.dispatchEvent(new InputEvent('input', { bubbles: true, data: input, inputType: 'insertText' }));
             }, character);
         }
