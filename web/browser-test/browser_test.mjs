@@ -383,14 +383,16 @@ browserCase.measured(
         assert.ok(answered < 200, `the page took ${answered} ms to answer while listing`);
         // A figure, not a check: how long the dense file takes from its choice
         // to its last line on screen. Once its outcome is shown, when the
-        // status moves on to the next file, End takes its listing (the only
-        // one: the other two files have none) to its end, where the last
-        // line is laid out whole with the view scrolled as far as it goes.
+        // status moves on to the next file, and its view has laid out its
+        // first lines (before which it takes no key), End takes its listing
+        // (the only one: the other two files have none) to its end, where the
+        // last line is laid out whole with the view scrolled as far as it goes.
         await waitUntil(
             () => page.evaluate(() => document.getElementById('status')?.textContent ?? ''),
             (status) => !/\(1 of 3\)…$/.test(status),
             { every: 5 },
         );
+        await page.waitFor('section.file .listing[data-state="shown"] .block');
         await page.focus('section.file .listing');
         await page.press('End');
         /** @param {ReturnType<typeof shownLines>} shown */
