@@ -575,6 +575,7 @@ const webDriverKeys = {
     Enter: Key.ENTER,
     Escape: Key.ESCAPE,
     F3: Key.F3,
+    Backspace: Key.BACK_SPACE,
     Control: Key.CONTROL,
     Shift: Key.SHIFT,
 };
