@@ -1,4 +1,4 @@
-// Bundles the page, its worker's script and the npm package's module from
+// Bundles the page, its workers' scripts and the npm package's module from
 // the modules in this folder and the module that the build made, with
 // esbuild.
 //
@@ -6,9 +6,9 @@
 //
 // LOADER and WASM are emscripten's loader and the module's bytes; WORK_DIR
 // receives the modules made of them, the workers' scripts (lister.js.txt,
-// searcher.js.txt) and assemble.d, the sources read, for the build to know when to run this
-// again; PAGE is the page to write, PACKAGE_DIR the npm package's folder,
-// which receives index.js. The page and the package carry the module inside
+// searcher.js.txt) and assemble.d, the sources read, for the build to know
+// when to run this again; PAGE is the page to write, PACKAGE_DIR the npm
+// package's folder, which receives index.js. The page and the package carry the module inside
 // them, in base64, so that nothing is fetched.
 
 import { spawnSync } from 'node:child_process';
@@ -152,10 +152,10 @@ refuse("the search worker's script", searcherSources, [
 ]);
 refuse('the page', pageSources, [generated['cfgshow-module'], join(here, 'list_file.js')]);
 
-// The inline script and style are allowed by their hashes, the worker the
-// page makes of the lister's script from a blob, and reading blob: URLs
-// (the worker reads one of its own as it lists, where chromium can end it:
-// list_worker.js), and nothing else is: no connection beyond the browser,
+// The inline script and style are allowed by their hashes, the workers the
+// page makes of the lister's and the search's scripts from blobs, and
+// reading blob: URLs (the lister's worker reads one of its own as it lists,
+// where chromium can end it: list_worker.js), and nothing else is: no connection beyond the browser,
 // no other script, no image, font or frame.
 const cspHash = (/** @type {string} */ text) =>
     `'sha256-${createHash('sha256').update(text, 'utf8').digest('base64')}'`;

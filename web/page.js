@@ -360,13 +360,14 @@ function fileSection({ size }, shownName, saved, index, result) {
         // The worker made the listing a Blob, which is all the page holds
         // of it.
         const listing = result.listing;
+        const label = `Listing of ${shownName}`;
         const view = createListingView(listing, {
-            label: `Listing of ${shownName}`,
+            label,
             codePage: codePageSelect.value,
             index: result.index,
         });
         const find = createListingFind(listing, {
-            label: `Listing of ${shownName}`,
+            label,
             view,
             codePage: () => codePageSelect.value,
             startWorker: () => new Worker(searchWorkerUrl, { name: 'cfgshow search' }),
