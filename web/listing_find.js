@@ -250,7 +250,9 @@ export function createListingFind(listing, { label, view, codePage, startWorker,
     }
 
     // The match shown is selected again as the field closes: a click in
-    // the field may have taken the page's selection.
+    // the field may have taken the page's selection. A read of it that
+    // fails then has no field left to be told in, and the selection stays
+    // as it was.
     function closeField() {
         id += 1;
         endWorker();
