@@ -64,20 +64,29 @@ function findState() {
     };
 }
 
-// Types `text` into the focused field, a key at a time, as a person does,
-// each key once the field holds what the one before typed; a character
-// that no key of the drivers' keyboards gives is put in as a key of
-// another layout would, with the input event it makes.
+// Types `text` into the search field, which has the focus, a key at a
+// time, as a person does, each key once the field holds what the one
+// before typed; a character that no key of the drivers' keyboards gives is
+// put in as a key of another layout would, with the input event it makes.
+// A key that WebKitWebDriver lets go of now and then, under load, is
+// pressed once more.
 async function type(page, text) {
     const fieldNow = () =>
         page.evaluate(() => {
             const field = /** @type {HTMLInputElement} */ (document.activeElement);
-            return { value: field.value, from: field.selectionStart ?? 0, to: field.selectionEnd ?? 0 };
+            return {
+                focused: field.classList.contains('find-field'),
+                value: field.value,
+                from: field.selectionStart ?? 0,
+                to: field.selectionEnd ?? 0,
+            };
         });
     const { value, from, to } = await fieldNow();
     let typed = value.slice(0, from);
     for (const character of text) {
-        if (/^[a-zA-Z0-9 ."]$/.test(character)) {
+        const keyed = /^[a-zA-Z0-9 ."]$/.test(character);
+        const before = (await fieldNow()).value;
+        if (keyed) {
             await page.press(character);
         } else {
             await page.evaluate((input) => {
@@ -97,7 +106,14 @@ async function type(page, text) {
         }
         typed += character;
         const expected = typed + value.slice(to);
-        const now = await waitUntil(fieldNow, (field) => field.value === expected);
+        const holds = (/** @type {{ focused: boolean, value: string }} */ field) =>
+            field.focused && field.value === expected;
+        let now = await waitUntil(fieldNow, holds, { timeout: 5000 });
+        if (keyed && now.focused && now.value === before) {
+            await page.press(character);
+            now = await waitUntil(fieldNow, holds);
+        }
+        assert.ok(now.focused, 'the field keeps the focus as it is typed in');
         assert.equal(now.value, expected, 'the field holds what was typed');
     }
 }
