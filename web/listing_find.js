@@ -74,6 +74,29 @@ export function createListingFind(listing, { label, view, codePage, startWorker,
         previous.addEventListener('click', () => step(-1));
         next.addEventListener('click', () => step(1));
         field.addEventListener('input', () => search());
+        // A match selected in the listing takes WebKit's one selection of the
+        // page out of the field, which then has the focus and no caret, and
+        // a key typed goes nowhere: before each key, should the page's
+        // selection be elsewhere, the field takes the focus afresh, which
+        // gives it its caret again, where it last stood.
+        let caret = [0, 0];
+        const keepCaret = () => {
+            if (document.activeElement === field) {
+                caret = [field.selectionStart ?? 0, field.selectionEnd ?? 0];
+            }
+        };
+        for (const type of ['input', 'keyup', 'select', 'mouseup', 'focus']) {
+            field.addEventListener(type, keepCaret);
+        }
+        field.addEventListener('keydown', () => {
+            const selection = getSelection();
+            if (selection !== null && selection.rangeCount > 0 && !bar.contains(selection.anchorNode)) {
+                const [start, end] = caret;
+                field.blur();
+                field.focus();
+                field.setSelectionRange(start, end);
+            }
+        });
         matchCase.addEventListener('change', () => search(true));
         bar.addEventListener('keydown', (event) => {
             if (event.key === 'Escape') {

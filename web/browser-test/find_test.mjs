@@ -68,8 +68,6 @@ function findState() {
 // time, as a person does, each key once the field holds what the one
 // before typed; a character that no key of the drivers' keyboards gives is
 // put in as a key of another layout would, with the input event it makes.
-// A key that WebKitWebDriver lets go of now and then, under load, is
-// pressed once more.
 async function type(page, text) {
     const fieldNow = () =>
         page.evaluate(() => {
@@ -84,9 +82,7 @@ async function type(page, text) {
     const { value, from, to } = await fieldNow();
     let typed = value.slice(0, from);
     for (const character of text) {
-        const keyed = /^[a-zA-Z0-9 ."]$/.test(character);
-        const before = (await fieldNow()).value;
-        if (keyed) {
+        if (/^[a-zA-Z0-9 ."]$/.test(character)) {
             await page.press(character);
         } else {
             await page.evaluate((input) => {
@@ -108,11 +104,7 @@ async function type(page, text) {
         const expected = typed + value.slice(to);
         const holds = (/** @type {{ focused: boolean, value: string }} */ field) =>
             field.focused && field.value === expected;
-        let now = await waitUntil(fieldNow, holds, { timeout: 5000 });
-        if (keyed && now.focused && now.value === before) {
-            await page.press(character);
-            now = await waitUntil(fieldNow, holds);
-        }
+        const now = await waitUntil(fieldNow, holds);
         assert.ok(now.focused, 'the field keeps the focus as it is typed in');
         assert.equal(now.value, expected, 'the field holds what was typed');
     }
