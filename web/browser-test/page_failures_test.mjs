@@ -177,7 +177,9 @@ browserCase.measured('lists 3,000 files with no task over 200 ms', async ({ t, p
                 { capture: true, once: true },
             ),
         );
-        const { seconds, shown } = await pick(page, paths);
+        // What is measured is each task, not the whole: on a slow machine
+        // the files may take minutes.
+        const { seconds, shown } = await pick(page, paths, { timeout: 400000 });
         const { chosenAt, tasks, source } = await page.evaluate(() => ({
             chosenAt: window.cfgshowTest.chosenAt,
             tasks: window.cfgshowTest.longTasks.map(({ startTime, duration }) => ({ startTime, duration })),
