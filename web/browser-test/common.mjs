@@ -141,18 +141,17 @@ export async function choose(page, paths, { drop = false } = {}) {
     }
 }
 
-// Chooses the files and waits until the page's state is `until`, for
-// `timeout` ms (the harness's wait unless given); gives the seconds the
-// page took and each file as shown.
+// Chooses the files and waits until the page's state is `until`; gives the
+// seconds the page took and each file as shown.
 /**
  * @param {import('./harness').Page | import('./harness').BarePage} page
  * @param {string[]} paths
- * @param {{ drop?: boolean, until?: string, timeout?: number }} [options]
+ * @param {{ drop?: boolean, until?: string }} [options]
  * @returns {Promise<{ seconds: number, shown: ShownFile[] }>}
  */
-export async function pick(page, paths, { drop = false, until = 'done', timeout } = {}) {
+export async function pick(page, paths, { drop = false, until = 'done' } = {}) {
     await choose(page, paths, { drop });
-    await page.waitFor(`body[data-state="${until}"]`, timeout);
+    await page.waitFor(`body[data-state="${until}"]`);
     const seconds = Number(await page.evaluate(() => document.body.dataset.seconds));
     return { seconds, shown: await page.evaluate(shownFiles) };
 }
