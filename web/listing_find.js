@@ -88,7 +88,7 @@ export function createListingFind(listing, { label, view, codePage, startWorker,
         for (const type of ['input', 'keyup', 'select', 'mouseup', 'focus']) {
             field.addEventListener(type, keepCaret);
         }
-        field.addEventListener('keydown', () => {
+        const caretBack = () => {
             const selection = getSelection();
             if (selection !== null && selection.rangeCount > 0 && !bar.contains(selection.anchorNode)) {
                 const [start, end] = caret;
@@ -96,7 +96,11 @@ export function createListingFind(listing, { label, view, codePage, startWorker,
                 field.focus();
                 field.setSelectionRange(start, end);
             }
-        });
+        };
+        // A key goes in as it is pressed, after keydown, in a task of its own
+        // in WebKit: a match selected between them is made up for then.
+        field.addEventListener('keydown', caretBack);
+        field.addEventListener('keypress', caretBack);
         matchCase.addEventListener('change', () => search(true));
         bar.addEventListener('keydown', (event) => {
             if (event.key === 'Escape') {
