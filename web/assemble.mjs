@@ -1,14 +1,14 @@
-// Bundles the page, its worker's script and the npm package's module from
+// Bundles the page, its workers' scripts and the npm package's module from
 // the modules in this folder and the module that the build made, with
 // esbuild.
 //
 //   node assemble.mjs ESBUILD LOADER WASM VERSION WORK_DIR PAGE PACKAGE_DIR
 //
 // LOADER and WASM are emscripten's loader and the module's bytes; WORK_DIR
-// receives the modules made of them, the worker's script (lister.js.txt)
-// and assemble.d, the sources read, for the build to know when to run this
-// again; PAGE is the page to write, PACKAGE_DIR the npm package's folder,
-// which receives index.js. The page and the package carry the module inside
+// receives the modules made of them, the workers' scripts (lister.js.txt,
+// searcher.js.txt) and assemble.d, the sources read, for the build to know
+// when to run this again; PAGE is the page to write, PACKAGE_DIR the npm
+// package's folder, which receives index.js. The page and the package carry the module inside
 // them, in base64, so that nothing is fetched.
 
 import { spawnSync } from 'node:child_process';
@@ -58,6 +58,7 @@ const generated = {
     'cfgshow-module': join(workDir, 'cfgshow_module.js'),
     'cfgshow-input-limit': join(workDir, 'input_limit.js'),
     'cfgshow-lister-script': join(workDir, 'lister.js.txt'),
+    'cfgshow-search-script': join(workDir, 'searcher.js.txt'),
 };
 // Its closing lines hand createCfgshowModule to CommonJS or AMD, neither of
 // which is there.
@@ -130,20 +131,31 @@ function refuse(what, taken, refused) {
 const strict = ['--format=iife', '--banner:js="use strict";'];
 const lister = join(workDir, 'lister.js.txt');
 const listerSources = bundle('list_worker.js', lister, strict);
+const searcherSources = bundle('search_worker.js', join(workDir, 'searcher.js.txt'), strict);
 const pageSources = bundle('page.js', join(workDir, 'page.js'), strict);
 const packageSources = bundle('npm/index.js', join(packageDir, 'index.js'), ['--format=esm', '--platform=neutral']);
 
-// The worker lists and indexes, and nothing else: neither the page's code
-// nor the code pages' tables. The page holds the worker's script, but
-// neither the loader nor the module's bytes beside it.
+// The lister's worker lists and indexes, and nothing else: neither the
+// page's code nor the code pages' tables; the search worker searches, with
+// neither the page's code nor the lister. The page holds the workers'
+// scripts, but neither the loader nor the module's bytes beside them.
 const pageOnly = pageOnlyModules.map((name) => join(here, name));
-refuse("the worker's script", listerSources, pageOnly);
+refuse("the lister's script", listerSources, [
+    ...pageOnly,
+    join(here, 'code_pages.js'),
+    join(here, 'listing_search.js'),
+]);
+refuse("the search worker's script", searcherSources, [
+    ...pageOnly,
+    generated['cfgshow-module'],
+    join(here, 'list_file.js'),
+]);
 refuse('the page', pageSources, [generated['cfgshow-module'], join(here, 'list_file.js')]);
 
-// The inline script and style are allowed by their hashes, the worker the
-// page makes of the lister's script from a blob, and reading blob: URLs
-// (the worker reads one of its own as it lists, where chromium can end it:
-// list_worker.js), and nothing else is: no connection beyond the browser,
+// The inline script and style are allowed by their hashes, the workers the
+// page makes of the lister's and the search's scripts from blobs, and
+// reading blob: URLs (the lister's worker reads one of its own as it lists,
+// where chromium can end it: list_worker.js), and nothing else is: no connection beyond the browser,
 // no other script, no image, font or frame.
 const cspHash = (/** @type {string} */ text) =>
     `'sha256-${createHash('sha256').update(text, 'utf8').digest('base64')}'`;
@@ -174,7 +186,9 @@ writeFileSync(pagePath, page);
 // the page's own files.
 const made = [pagePath, join(packageDir, 'index.js')];
 const read = new Set([
-    ...[...listerSources, ...pageSources, ...packageSources].filter((path) => !Object.values(generated).includes(path)),
+    ...[...listerSources, ...searcherSources, ...pageSources, ...packageSources].filter(
+        (path) => !Object.values(generated).includes(path),
+    ),
     ...['assemble.mjs', 'page_only_modules.mjs', 'page.html', 'page.css', 'package.json'].map((name) =>
         join(here, name),
     ),

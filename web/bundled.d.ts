@@ -19,3 +19,9 @@ declare module 'cfgshow-lister-script' {
     const script: string;
     export default script;
 }
+
+declare module 'cfgshow-search-script' {
+    /** The search worker's script, search_worker.js bundled. */
+    const script: string;
+    export default script;
+}

@@ -6,6 +6,8 @@
 //   shownText(bytes, id)      the text to show for `bytes` (a Uint8Array) in code page `id`
 //   pieceEnd(bytes, at, id)   the first offset from `at` at which `bytes` may be cut, each
 //                             side showing as it does in the whole
+//   shownBoundary(text, id, unit, byte, target)
+//                             where a text shownText gave stands for whole bytes, up to `target`
 //
 // Nothing that the listing holds is shown as nothing, nor may it move the
 // text around it:
@@ -238,4 +240,49 @@ export function pieceEnd(bytes, at, codePage) {
         end += 1;
     }
     return end;
+}
+
+/**
+ * Of a text that shownText gave, from a place `unit` in it that stands for
+ * the first `byte` bytes (a place where what a byte or a character shows
+ * begins), the last such place at or before `target`, as { unit, byte }.
+ * Every ⟨ of the text begins what one byte or one character shows in place
+ * of itself (a UTF-8 listing's own ⟨ shows as ⟨U+27E8⟩): ⟨81⟩ stands for a
+ * byte, ⟨U+202E⟩ for the character's UTF-8 bytes. In UTF-8 a control
+ * picture stands for a control byte (the listing's own show as their code
+ * points) and a surrogate pair for a character of four bytes.
+ * @param {string} shown
+ * @param {string} codePage
+ * @param {number} unit
+ * @param {number} byte
+ * @param {number} target
+ * @returns {{ unit: number, byte: number }}
+ */
+export function shownBoundary(shown, codePage, unit, byte, target) {
+    const utf8Length = (/** @type {number} */ value) =>
+        value < 0x80 ? 1 : value < 0x800 ? 2 : value < 0x10000 ? 3 : 4;
+    while (unit < target) {
+        const value = shown.charCodeAt(unit);
+        let units = 1;
+        let bytes = 1;
+        if (value === 0x27e8) {
+            units = shown.indexOf('⟩', unit) + 1 - unit;
+            if (shown.startsWith('U+', unit + 1)) {
+                bytes = utf8Length(parseInt(shown.slice(unit + 3, unit + units - 1), 16));
+            }
+        } else if (codePage === 'utf-8') {
+            if (value >= 0xd800 && value <= 0xdbff) {
+                units = 2;
+                bytes = 4;
+            } else if (!((value >= 0x2400 && value <= 0x241f) || value === 0x2421)) {
+                bytes = utf8Length(value);
+            }
+        }
+        if (unit + units > target) {
+            break;
+        }
+        unit += units;
+        byte += bytes;
+    }
+    return { unit, byte };
 }

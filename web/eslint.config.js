@@ -26,9 +26,16 @@ export default [
         files: pageOnlyModules,
         languageOptions: { globals: globals.browser },
     },
-    { files: ['list_worker.js'], languageOptions: { globals: globals.worker } },
+    { files: ['list_worker.js', 'search_worker.js'], languageOptions: { globals: globals.worker } },
     {
-        files: ['list_file.js', 'listing_index.js', 'lister_failures.js', 'npm/index.js'],
+        files: [
+            'code_pages.js',
+            'list_file.js',
+            'listing_index.js',
+            'listing_search.js',
+            'lister_failures.js',
+            'npm/index.js',
+        ],
         languageOptions: { globals: globals['shared-node-browser'] },
     },
     // The listing's model, which node's tests run too, reads Blobs and yields

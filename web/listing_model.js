@@ -14,10 +14,9 @@
 //
 // The state (model.state: codePage, selection as { anchor, head } or
 // undefined) changes only through update(), which tells each subscriber what
-// changed. Everything that takes the listing's bytes (lineBounds,
-// position, textBetween, widest, selectedText) reads them from the Blob
-// through read(), so that a search over the whole listing can go through it
-// in pieces the same way.
+// changed. Everything that takes the listing's bytes (blockLines,
+// position, lineAt, textBetween, widest, selectedText) reads them from the
+// Blob through read(), as they are wanted.
 
 import { pieceEnd, shownText } from './code_pages.js';
 import { indexer, linesPerBlock } from './listing_index.js';
@@ -294,6 +293,33 @@ export function createListingModel(listing, { codePage, index }) {
     }
 
     /**
+     * The line that holds byte `byte`, once the listing's lines are all
+     * known: its number, where it begins and where it ends before its
+     * newline. The listing's end is in its last line.
+     * @param {number} byte
+     * @returns {Promise<{ line: number, start: number, end: number }>}
+     */
+    async function lineAt(byte) {
+        const starts = lines.blockStarts();
+        let low = 0;
+        let high = lines.blocks() - 1;
+        while (low < high) {
+            const middle = Math.ceil((low + high) / 2);
+            if (starts[middle] <= byte) {
+                low = middle;
+            } else {
+                high = middle - 1;
+            }
+        }
+        const found = await blockLines(low);
+        let row = 0;
+        while (row + 1 < found.ends.length && found.starts[row + 1] <= byte) {
+            row += 1;
+        }
+        return { line: low * linesPerBlock + row, start: found.starts[row], end: found.ends[row] };
+    }
+
+    /**
      * The text of bytes [from, to) as the code page shows it (by default the
      * one shown), or undefined once it is longer than `limit` code units.
      * @param {number} from
@@ -489,6 +515,7 @@ export function createListingModel(listing, { codePage, index }) {
         read,
         indexAll,
         blockLines,
+        lineAt,
         position,
         end,
         textBetween,

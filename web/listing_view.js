@@ -1,7 +1,7 @@
 // The view of one listing on the page.
 //
 //   createListingView(listing, { label, codePage, index })
-//       -> { element, setCodePage(codePage), showLine(line), destroy() }
+//       -> { element, setCodePage(codePage), showLine(line), reveal(from, to), destroy(), text() }
 //
 // `listing` is a Blob, or the bytes themselves (a Uint8Array), kept as they
 // are in the view's model (listing_model.js), which reads from it only what
@@ -164,5 +164,35 @@ export function createListingView(listing, { label, codePage, index }) {
     addView(view);
     /** The whole listing's text, as the code page shown shows it. */
     const text = () => model.textBetween(0, model.total);
-    return { element, setCodePage, showLine: layout.showLine, destroy, text };
+    /**
+     * Selects bytes [from, to) of one line, where characters begin, and
+     * scrolls them into view a third of the way down (unless they are in
+     * view already) and sideways as little as shows their start past the
+     * gutter.
+     * @param {number} from
+     * @param {number} to
+     */
+    async function reveal(from, to) {
+        const { line, start, end } = await model.lineAt(from);
+        const at = (/** @type {number} */ byte) => ({ line, at: byte - start, byte });
+        model.update({ selection: { anchor: at(from), head: at(to) } });
+        element.scrollIntoView({ block: 'nearest' });
+        const { sizes, down, across } = layout;
+        if (sizes.lineHeight === 0) {
+            layout.showLine(line);
+            return;
+        }
+        const top = sizes.padding + line * sizes.lineHeight;
+        const inView = top >= down.offset && top + sizes.lineHeight <= down.offset + element.clientHeight;
+        let left = across.offset;
+        if (across.last() > 0) {
+            const { before } = await model.columnsBefore(start, end, from);
+            const x = sizes.leftPadding + before * sizes.advance;
+            if (x < across.offset + sizes.leftPadding || x + sizes.advance > across.offset + element.clientWidth) {
+                left = x - sizes.leftPadding - (element.clientWidth - sizes.leftPadding) / 3;
+            }
+        }
+        layout.moveTo(inView ? down.offset : top - element.clientHeight / 3, left);
+    }
+    return { element, setCodePage, showLine: layout.showLine, reveal, destroy, text };
 }

@@ -8,10 +8,12 @@
 
 import { inputLimit } from 'cfgshow-input-limit';
 import listerScript from 'cfgshow-lister-script';
+import searchScript from 'cfgshow-search-script';
 
 import { codePages, shownText } from './code_pages.js';
 import { savedNames } from './download_name.js';
 import { failuresOfTheRun, listerFailure } from './lister_failures.js';
+import { createListingFind } from './listing_find.js';
 import { createListingPrint } from './listing_print.js';
 import { createListingView } from './listing_view.js';
 
@@ -37,8 +39,10 @@ const statusLine = pageElement('status', HTMLDivElement);
 const stopButton = pageElement('stop', HTMLButtonElement);
 const results = pageElement('results', HTMLDivElement);
 
-// The worker's script holds the lister, and nothing of the page's.
+// The worker's script holds the lister, and nothing of the page's; each
+// listing's search has a worker of its own, while it searches.
 const workerUrl = URL.createObjectURL(new Blob([listerScript], { type: 'text/javascript' }));
+const searchWorkerUrl = URL.createObjectURL(new Blob([searchScript], { type: 'text/javascript' }));
 
 // The code pages offered, the first chosen.
 for (const { id, label } of codePages) {
@@ -87,7 +91,8 @@ function letGo(buffers) {
  * @typedef {object} ShownFile
  * @property {Blob | undefined} listing
  * @property {Uint32Array | undefined} blockStarts
- * @property {{ element: HTMLElement, setCodePage(id: string): void, destroy(): void, text(): Promise<string | undefined> }} view
+ * @property {ReturnType<typeof createListingView>} view
+ * @property {{ codePageChanged(): void, destroy(): void }} find
  * @property {{ codePageChanged(): void }} print
  * @property {string | undefined} url
  */
@@ -119,6 +124,7 @@ function hastenCollection(bytes) {
  */
 function release(shown) {
     const held = (shown.listing?.size ?? 0) + (shown.blockStarts?.byteLength ?? 0);
+    shown.find.destroy();
     shown.view.destroy();
     if (shown.url !== undefined) {
         URL.revokeObjectURL(shown.url);
@@ -354,10 +360,18 @@ function fileSection({ size }, shownName, saved, index, result) {
         // The worker made the listing a Blob, which is all the page holds
         // of it.
         const listing = result.listing;
+        const label = `Listing of ${shownName}`;
         const view = createListingView(listing, {
-            label: `Listing of ${shownName}`,
+            label,
             codePage: codePageSelect.value,
             index: result.index,
+        });
+        const find = createListingFind(listing, {
+            label,
+            view,
+            codePage: () => codePageSelect.value,
+            startWorker: () => new Worker(searchWorkerUrl, { name: 'cfgshow search' }),
+            formatNumber: (count) => number.format(count),
         });
         const print = createListingPrint({
             lineCount: result.index.lineCount,
@@ -370,11 +384,17 @@ function fileSection({ size }, shownName, saved, index, result) {
             listing,
             blockStarts: result.index.blockStarts,
             view,
+            find,
             print,
             url: URL.createObjectURL(listing),
         };
         shownFiles.push(shown);
-        section.append(downloadLine(/** @type {string} */ (shown.url), saved), view.element, print.element);
+        section.append(
+            downloadLine(/** @type {string} */ (shown.url), saved),
+            find.element,
+            view.element,
+            print.element,
+        );
     }
     return section;
 }
@@ -538,8 +558,9 @@ filesInput.addEventListener('change', () => {
 });
 
 codePageSelect.addEventListener('change', () => {
-    for (const { view, print } of shownFiles) {
+    for (const { view, find, print } of shownFiles) {
         view.setCodePage(codePageSelect.value);
+        find.codePageChanged();
         print.codePageChanged();
     }
 });

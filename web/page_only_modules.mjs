@@ -4,7 +4,7 @@
 
 export const pageOnlyModules = [
     'page.js',
-    'code_pages.js',
+    'listing_find.js',
     'listing_view.js',
     'listing_print.js',
     'view_awake.js',

@@ -693,6 +693,7 @@ const webDriverKeys = {
     Tab: Key.TAB,
     Enter: Key.ENTER,
     Escape: Key.ESCAPE,
+    F3: Key.F3,
     Backspace: Key.BACK_SPACE,
     Control: Key.CONTROL,
     Shift: Key.SHIFT,

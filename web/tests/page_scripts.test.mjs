@@ -1,10 +1,11 @@
 // The scripts of the page as built: the page's one inline script and the
-// worker's script it carries run in strict mode, the worker's holds neither
-// the page's code nor the code pages' tables, and the policy allows exactly
-// the inline script and style by their hashes.
+// workers' scripts it carries run in strict mode, the lister's holds
+// neither the page's code nor the code pages' tables, the search worker's
+// neither the page's code nor the lister, and the policy allows exactly the
+// inline script and style by their hashes.
 //
 //   CFGSHOW_PAGE=build/web/cfgshow.html CFGSHOW_LISTER=build/web/web/bundle/lister.js.txt \
-//       node --test web/tests/page_scripts.test.mjs
+//       CFGSHOW_SEARCHER=build/web/web/bundle/searcher.js.txt node --test web/tests/page_scripts.test.mjs
 
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
@@ -14,6 +15,7 @@ import vm from 'node:vm';
 
 const page = readFileSync(process.env.CFGSHOW_PAGE ?? '', 'utf8');
 const lister = readFileSync(process.env.CFGSHOW_LISTER ?? '', 'utf8');
+const searcher = readFileSync(process.env.CFGSHOW_SEARCHER ?? '', 'utf8');
 const inline = (/** @type {string} */ tag) => {
     const found = [...page.matchAll(new RegExp(`<${tag}>([^]*?)</${tag}>`, 'g'))];
     assert.equal(found.length, 1, `one ${tag} element`);
@@ -35,9 +37,10 @@ function thisInAFunctionOf(/** @type {string} */ text) {
     return vm.runInContext('cfgshowProbe()', context);
 }
 
-test('the page and the worker run in strict mode', () => {
+test('the page and the workers run in strict mode', () => {
     assert.equal(thisInAFunctionOf(script), undefined, 'the page');
-    assert.equal(thisInAFunctionOf(lister), undefined, "the worker's script");
+    assert.equal(thisInAFunctionOf(lister), undefined, "the lister's script");
+    assert.equal(thisInAFunctionOf(searcher), undefined, "the search worker's script");
     // The probe itself tells sloppy code apart.
     assert.notEqual(thisInAFunctionOf(''), undefined);
 });
@@ -49,6 +52,19 @@ test("the page carries the worker's script; the worker holds the lister alone", 
         assert.ok(!lister.includes(pageOnly), `the worker's script holds ${pageOnly}`);
     }
     assert.ok(lister.includes('blobGatherer') && lister.includes('listHeld'));
+});
+
+test("the page carries the search worker's script, which holds the search alone", () => {
+    // Its code of its own, where a string of it writes it as it is.
+    const own = searcher.split(/["'`\\\n$]/).filter((part) => part.includes('readsAsked'));
+    assert.ok(
+        own.length > 0 && own.every((part) => script.includes(part)),
+        "the search worker's script is in the page",
+    );
+    for (const other of ['createListingView', 'savedName', 'codePageSelect', 'AGFzbQ', 'listHeld']) {
+        assert.ok(!searcher.includes(other), `the search worker's script holds ${other}`);
+    }
+    assert.ok(searcher.includes('ÇüéâäàåçêëèïîìÄÅ') && searcher.includes('skipBefore'));
 });
 
 test('the policy allows the inline script and style by their hashes, a blob worker and reading blobs', () => {
