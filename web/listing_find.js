@@ -3,29 +3,30 @@
 // and a search worker (search_worker.js) that searches the whole listing as
 // the code page shows it, so that lines never laid out are found as well.
 //
-//   createListingFind(listing, { label, view, codePage, startWorker, formatNumber })
+//   createListingFind(listing, { label, view, codePage, startWorker })
 //       -> { element, codePageChanged(), destroy() }
 //
 // `listing` is the listing's Blob; `view` its view, whose reveal(from, to)
 // selects a match and scrolls it into view; codePage() the code page shown;
-// startWorker() a new search worker; formatNumber the page's way of writing
-// numbers. The field shows which match is selected of how many ("3 of
-// 1,204"), counted as the worker goes; Enter, F3 and Next go to the next,
-// with Shift and Previous to the one before, both round the ends; Escape
-// closes the field, stops the search and gives the listing the focus, its
-// match still selected, so that copy takes it. A new text is searched for
-// from the listing's start, and its first match shown; a change of Match
-// case or of the code page, or the field opened again, searches again and
-// shows the first match from the one shown before.
+// startWorker() a new search worker. The field shows which match is selected
+// of how many ("3 of 1,204"), counted as the worker goes; Enter, F3 and Next
+// go to the next, with Shift and Previous to the one before, both round the
+// ends; Escape closes the field, stops the search and gives the listing the
+// focus, its match still selected, so that copy takes it. A new text is
+// searched for from the listing's start, and its first match shown; a change
+// of Match case or of the code page, or the field opened again, searches
+// again and shows the first match from the one shown before.
 // The element's data-state is 'closed', 'searching' while matches are
 // counted, then 'counted'.
+
+import { groupedNumber } from './grouped_number.js';
 
 /**
  * @param {Blob} listing
  * @param {{ label: string, view: { element: HTMLElement, reveal(from: number, to: number): Promise<void> },
- *     codePage: () => string, startWorker: () => Worker, formatNumber: (count: number) => string }} options
+ *     codePage: () => string, startWorker: () => Worker }} options
  */
-export function createListingFind(listing, { label, view, codePage, startWorker, formatNumber }) {
+export function createListingFind(listing, { label, view, codePage, startWorker }) {
     const element = document.createElement('div');
     element.className = 'listing-find';
     element.dataset.state = 'closed';
@@ -145,9 +146,9 @@ export function createListingFind(listing, { label, view, codePage, startWorker,
         } else if (field.value === '') {
             text = '';
         } else if (current !== undefined) {
-            text = `${formatNumber(current + 1)} of ${formatNumber(counted)}${done ? '' : ' (counting…)'}`;
+            text = `${groupedNumber(current + 1)} of ${groupedNumber(counted)}${done ? '' : ' (counting…)'}`;
         } else if (done) {
-            text = counted === 0 ? 'No matches' : `${formatNumber(counted)} matches`;
+            text = counted === 0 ? 'No matches' : `${groupedNumber(counted)} matches`;
         } else {
             text = 'Searching…';
         }

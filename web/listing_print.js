@@ -11,12 +11,12 @@
 // `text()` gives the whole listing's text in the code page shown when it
 // is called.
 
+import { groupedNumber } from './grouped_number.js';
+
 /** A listing prints whole up to this many lines, about 145 pages of A4. */
 export const printedLinesMost = 10000;
 /** And up to this many bytes, so that long lines, wrapped, add few pages. */
 export const printedBytesMost = 1 << 20;
-
-const number = new Intl.NumberFormat('en');
 
 /**
  * @param {{ lineCount: number, size: number, savedName: string, text: () => Promise<string | undefined> }} listing
@@ -29,8 +29,8 @@ export function createListingPrint({ lineCount, size, savedName, text }) {
         const note = document.createElement('p');
         note.className = 'print-only print-note';
         note.append(
-            `This listing of ${number.format(lineCount)} lines is too long to print here ` +
-                `(a listing prints whole up to ${number.format(printedLinesMost)} lines): ` +
+            `This listing of ${groupedNumber(lineCount)} lines is too long to print here ` +
+                `(a listing prints whole up to ${groupedNumber(printedLinesMost)} lines): ` +
                 'to print it, save it with “',
             name,
             '” and print that.',

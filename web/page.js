@@ -13,6 +13,7 @@ import searchScript from 'cfgshow-search-script';
 import { codePages, shownText } from './code_pages.js';
 import { savedNames } from './download_name.js';
 import { failuresOfTheRun, listerFailure } from './lister_failures.js';
+import { groupedNumber } from './grouped_number.js';
 import { createListingFind } from './listing_find.js';
 import { createListingPrint } from './listing_print.js';
 import { createListingView } from './listing_view.js';
@@ -49,9 +50,8 @@ for (const { id, label } of codePages) {
     codePageSelect.append(new Option(label, id, id === codePages[0].id, id === codePages[0].id));
 }
 
-const number = new Intl.NumberFormat('en');
-const bytesText = (/** @type {number} */ count) => `${number.format(count)} ${count === 1 ? 'byte' : 'bytes'}`;
-const filesText = (/** @type {number} */ count) => (count === 1 ? '1 file' : `${number.format(count)} files`);
+const bytesText = (/** @type {number} */ count) => `${groupedNumber(count)} ${count === 1 ? 'byte' : 'bytes'}`;
+const filesText = (/** @type {number} */ count) => (count === 1 ? '1 file' : `${groupedNumber(count)} files`);
 /** @param {any} error */
 const messageOf = (error) => String(error?.message ?? error);
 
@@ -348,7 +348,7 @@ function fileSection({ size }, shownName, saved, index, result) {
     const fileSize =
         result.read === Math.min(size, inputLimit)
             ? bytesText(size)
-            : `${bytesText(result.read)} as read (${number.format(size)} when chosen)`;
+            : `${bytesText(result.read)} as read (${groupedNumber(size)} when chosen)`;
     outcome.append(` The file has ${fileSize}${listingSize}.`);
     section.append(outcome);
     if (result.diagnostics.length > 0) {
@@ -371,7 +371,6 @@ function fileSection({ size }, shownName, saved, index, result) {
             view,
             codePage: () => codePageSelect.value,
             startWorker: () => new Worker(searchWorkerUrl, { name: 'cfgshow search' }),
-            formatNumber: (count) => number.format(count),
         });
         const print = createListingPrint({
             lineCount: result.index.lineCount,

@@ -21,4 +21,5 @@ export const pageOnlyModules = [
     'view_registry.js',
     'view_scrolling.js',
     'download_name.js',
+    'grouped_number.js',
 ];

@@ -10,16 +10,17 @@
 // or, in a browser that takes none, puts nothing on the clipboard and says
 // so.
 
+import { groupedNumber } from './grouped_number.js';
+
 // The most UTF-16 code units that copy puts on the clipboard: 64 MiB of text
 // in memory.
 const copyLimit = 32 << 20;
 
-const number = new Intl.NumberFormat('en');
 const waitingText =
     'Nothing was copied: the selection is still being read from the listing. Copy it again in a moment.';
 const readText = 'The selection is read: copy it again to put it on the clipboard.';
 const tooLongText =
-    `Nothing was copied: the selection holds more than ${number.format(copyLimit)} ` +
+    `Nothing was copied: the selection holds more than ${groupedNumber(copyLimit)} ` +
     'characters, more than copy takes. The download above holds the whole listing.';
 
 /**

@@ -10,7 +10,8 @@
 // `lineCount()` is the number of lines known, `linesDone()` whether they all
 // are, and showLine(line) shows the line (counted from 0) at the top.
 
-const number = new Intl.NumberFormat('en');
+import { groupedNumber } from './grouped_number.js';
+
 // What may stand between the digits of a number as typed: groups' marks.
 const groupMarks = /[\s,_']/g;
 
@@ -23,7 +24,7 @@ export function createGoTo({ element, lineCount, linesDone, showLine }) {
     let parts;
 
     const stillReading = () => (linesDone() ? '' : ' so far, as the listing is still being read');
-    const lines = () => `1 to ${number.format(lineCount())}${stillReading()}`;
+    const lines = () => `1 to ${groupedNumber(lineCount())}${stillReading()}`;
 
     function make() {
         const form = document.createElement('form');
@@ -68,7 +69,7 @@ export function createGoTo({ element, lineCount, linesDone, showLine }) {
                     ? `Type a line's number, from ${lines()}.`
                     : Number.isNaN(wanted)
                       ? `“${typed}” is not a number: type a line's number, from ${lines()}.`
-                      : `There is no line ${number.format(wanted)}: the lines are ${lines()}.`;
+                      : `There is no line ${groupedNumber(wanted)}: the lines are ${lines()}.`;
             parts.field.select();
             return;
         }
@@ -94,7 +95,7 @@ export function createGoTo({ element, lineCount, linesDone, showLine }) {
                 element.before(parts.form);
             }
             parts.form.hidden = false;
-            parts.range.textContent = `of ${number.format(lineCount())}${stillReading()}`;
+            parts.range.textContent = `of ${groupedNumber(lineCount())}${stillReading()}`;
             parts.answer.textContent = '';
             parts.field.focus();
             parts.field.select();

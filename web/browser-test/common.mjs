@@ -338,3 +338,49 @@ export async function assertNoErrors(t, page) {
         t.diagnostic(why('consoleErrors'));
     }
 }
+
+// Types `text` into the text field that has the focus, a key at a time, as
+// a person does, each key once the field holds what the one before typed; a
+// character that no key of the drivers' keyboards gives is put in as a key
+// of another layout would, with the input event it makes.
+export async function typeInField(page, text) {
+    const fieldNow = () =>
+        page.evaluate(() => {
+            const field = /** @type {HTMLInputElement} */ (document.activeElement);
+            return {
+                focused: field instanceof HTMLInputElement,
+                value: field.value,
+                from: field.selectionStart ?? 0,
+                to: field.selectionEnd ?? 0,
+            };
+        });
+    const { value, from, to } = await fieldNow();
+    let typed = value.slice(0, from);
+    for (const character of text) {
+        if (/^[a-zA-Z0-9 ."]$/.test(character)) {
+            await page.press(character);
+        } else {
+            await page.evaluate((input) => {
+                // Over the text selected, or after the last typed: WebKitGTK
+                // may give the caret as before a key that WebDriver typed.
+                const field = /** @type {HTMLInputElement} */ (document.activeElement);
+                const selected = field.selectionStart !== field.selectionEnd;
+                const end = field.value.length;
+                field.setRangeText(
+                    input,
+                    selected ? (field.selectionStart ?? end) : end,
+                    selected ? (field.selectionEnd ?? end) : end,
+                    'end',
+                );
+                field.dispatchEvent(new InputEvent('input', { bubbles: true, data: input, inputType: 'insertText' }));
+            }, character);
+        }
+        typed += character;
+        const expected = typed + value.slice(to);
+        const holds = (/** @type {{ focused: boolean, value: string }} */ field) =>
+            field.focused && field.value === expected;
+        const now = await waitUntil(fieldNow, holds);
+        assert.ok(now.focused, 'the field keeps the focus as it is typed in');
+        assert.equal(now.value, expected, 'the field holds what was typed');
+    }
+}

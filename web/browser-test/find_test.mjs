@@ -19,6 +19,7 @@ import {
     native,
     noteLongTasks,
     pick,
+    typeInField,
     waitUntil,
 } from './common.mjs';
 import { can, why } from './engines.mjs';
@@ -64,56 +65,10 @@ function findState() {
     };
 }
 
-// Types `text` into the search field, which has the focus, a key at a
-// time, as a person does, each key once the field holds what the one
-// before typed; a character that no key of the drivers' keyboards gives is
-// put in as a key of another layout would, with the input event it makes.
-async function type(page, text) {
-    const fieldNow = () =>
-        page.evaluate(() => {
-            const field = /** @type {HTMLInputElement} */ (document.activeElement);
-            return {
-                focused: field.classList.contains('find-field'),
-                value: field.value,
-                from: field.selectionStart ?? 0,
-                to: field.selectionEnd ?? 0,
-            };
-        });
-    const { value, from, to } = await fieldNow();
-    let typed = value.slice(0, from);
-    for (const character of text) {
-        if (/^[a-zA-Z0-9 ."]$/.test(character)) {
-            await page.press(character);
-        } else {
-            await page.evaluate((input) => {
-                // Over the text selected, or after the last typed: WebKitGTK
-                // may give the caret as before a key that WebDriver typed.
-                const field = /** @type {HTMLInputElement} */ (document.activeElement);
-                const selected = field.selectionStart !== field.selectionEnd;
-                const end = field.value.length;
-                field.setRangeText(
-                    input,
-                    selected ? (field.selectionStart ?? end) : end,
-                    selected ? (field.selectionEnd ?? end) : end,
-                    'end',
-                );
-                field.dispatchEvent(new InputEvent('input', { bubbles: true, data: input, inputType: 'insertText' }));
-            }, character);
-        }
-        typed += character;
-        const expected = typed + value.slice(to);
-        const holds = (/** @type {{ focused: boolean, value: string }} */ field) =>
-            field.focused && field.value === expected;
-        const now = await waitUntil(fieldNow, holds);
-        assert.ok(now.focused, 'the field keeps the focus as it is typed in');
-        assert.equal(now.value, expected, 'the field holds what was typed');
-    }
-}
-
 // Types `text` over the field's text, selected as a double click selects it.
 async function typeOver(page, text) {
     await page.evaluate(() => /** @type {HTMLInputElement} */ (document.querySelector('.find-field')).select());
-    await type(page, text);
+    await typeInField(page, text);
 }
 
 // Waits until the search has counted every match and shows one.
@@ -179,7 +134,7 @@ browserCase('finds a line never laid out, counts N of M and goes round with Ente
     const query = wanted.query;
     const expectedFar = plainSearch(listing, 'cp437', query, false);
     assert.ok(!(await page.evaluate(findState)).laidOut.includes(wanted.text), 'the line is not laid out yet');
-    await type(page, query);
+    await typeInField(page, query);
     const found = await counted(page, `1 of ${grouped(expectedFar.length)}`);
     assert.equal(found.count, `1 of ${grouped(expectedFar.length)}`, 'the matches of the query, counted');
     const shown = await waitUntil(
@@ -291,7 +246,7 @@ browserCase('searches again in the code page chosen', async ({ t, page, work }) 
         () => page.evaluate(findState),
         (now) => now.focus === 'field',
     );
-    await type(page, 'Eü');
+    await typeInField(page, 'Eü');
     const expectations = [
         ['cp437', '1 of 1', 'Eü'],
         ['windows-1252', 'No matches', ''],
@@ -345,7 +300,7 @@ browserCase.measured(
         assert.ok(listing.indexOf(gateway) > 0.99 * listing.length, 'in the last lines');
         assert.ok(!(await page.evaluate(findState)).laidOut.includes(gateway), 'not laid out');
         const typedAt = await page.evaluate(() => performance.now());
-        await type(page, '"MIXX gateway');
+        await typeInField(page, '"MIXX gateway');
         const found = await counted(page, '1 of 1');
         assert.equal(found.count, '1 of 1');
         const shown = await waitUntil(
@@ -418,7 +373,7 @@ browserCase('scrolls sideways to a match at the end of the longest lines', async
     const last = 'LASTSEND-20';
     const expected = plainSearch(listing, 'cp437', last, false);
     assert.equal(expected.length, 1, 'one host sends it');
-    await type(page, last);
+    await typeInField(page, last);
     await counted(page, '1 of 1');
     const shown = await waitUntil(
         () => page.evaluate(findState),

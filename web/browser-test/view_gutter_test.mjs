@@ -8,7 +8,7 @@
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
 
-import { assertNoErrors, browserCase, waitUntil } from './common.mjs';
+import { assertNoErrors, browserCase, typeInField, waitUntil } from './common.mjs';
 import { pageCode } from './page_code.mjs';
 
 const { script: viewScript } = await pageCode(['listing_view.js']);
@@ -97,13 +97,6 @@ function gutterFit(largest) {
     };
 }
 
-// Types `text` a key at a time, as a person does.
-async function type(page, text) {
-    for (const key of text) {
-        await page.press(key);
-    }
-}
-
 // Whether the field of Ctrl+G is open and has the focus, and its answer.
 function goToState() {
     const form = /** @type {HTMLElement | null} */ (document.querySelector('.listing-goto'));
@@ -141,7 +134,7 @@ browserCase.measured(
             () => page.evaluate(goToState),
             (state) => state.open && state.focused === 'INPUT',
         );
-        await type(page, '50000000');
+        await typeInField(page, '50000000');
         await page.press('Enter');
         const shown = await waitUntil(
             () => page.evaluate(topRow),
@@ -299,7 +292,7 @@ browserCase(
             ['99999', /There is no line 99,999: the lines are 1 to 1,234\./],
         ];
         for (const [typed, answer] of answers) {
-            await type(page, typed);
+            await typeInField(page, typed);
             await page.press('Enter');
             const state = await waitUntil(
                 () => page.evaluate(goToState),
@@ -312,7 +305,7 @@ browserCase(
         await page.screenshot(join(work, 'go-to-line.png'));
         // The answer's text is selected in the field, so what is typed next
         // takes its place; a number with its groups marked is taken too.
-        await type(page, '1,000');
+        await typeInField(page, '1,000');
         await page.press('Enter');
         const shown = await waitUntil(
             () => page.evaluate(topRow),
@@ -329,7 +322,7 @@ browserCase(
             () => page.evaluate(goToState),
             (state) => state.open && state.focused === 'INPUT',
         );
-        await type(page, '5');
+        await typeInField(page, '5');
         await page.press('Escape');
         const escaped = await waitUntil(
             () => page.evaluate(goToState),
