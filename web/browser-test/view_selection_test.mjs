@@ -794,6 +794,164 @@ browserCase.measured(
     viewOptions,
 );
 
+// In the page: scrolls the only view sideways by its width, or to its start
+// if `start`, and, once the view has taken the scroll and what it paints of
+// lines 1 and 2 of itemLines is laid out (over the whole view, or to the
+// line's end), gives of each the characters on screen, those whose middle is
+// within the view, and the column of the first of them, as the item labels
+// there number them; and the frames it waited. After 600 frames it gives
+// what it has, which the case then finds wanting. `ends` is the text each
+// line ends with, `done` whether it has been seen to its end, and is left
+// out of the wait.
+async function sweptScreen(start, ends, done) {
+    const listing = /** @type {HTMLElement} */ (document.querySelector('.listing'));
+    const was = listing.scrollLeft;
+    // The view's own listener, added before this one, has laid out what the
+    // scroll brings when this one runs.
+    const scrolled = new Promise((taken) => listing.addEventListener('scroll', taken, { once: true }));
+    listing.scrollLeft = start ? 0 : was + listing.clientWidth;
+    if (listing.scrollLeft !== was) {
+        await scrolled;
+    }
+    const range = document.createRange();
+    const read = () => {
+        const box = listing.getBoundingClientRect();
+        const left = box.left + listing.clientLeft;
+        const right = left + listing.clientWidth;
+        const top = box.top + listing.clientTop;
+        const bottom = top + listing.clientHeight;
+        const block = listing.querySelector('.block[data-line="0"]');
+        return ends.map((end, at) => {
+            const row = block?.children[at + 1];
+            const text = /** @type {Text | null | undefined} */ (row?.firstChild);
+            if (row === undefined || text === null || text === undefined) {
+                return { covered: false, column: NaN, shown: '' };
+            }
+            const rowBox = row.getBoundingClientRect();
+            const data = text.data;
+            const length = data.length - 1;
+            // The first character whose middle is past `edge`: characters
+            // stand left to right. Half a pixel either way, so that one cut
+            // in two by the edge is on one screen at least.
+            const firstPast = (edge) => {
+                let low = 0;
+                let high = length;
+                while (low < high) {
+                    const middle = Math.floor((low + high) / 2);
+                    range.setStart(text, middle);
+                    range.setEnd(text, middle + 1);
+                    const { left: from, right: to } = range.getBoundingClientRect();
+                    if ((from + to) / 2 > edge) {
+                        high = middle;
+                    } else {
+                        low = middle + 1;
+                    }
+                }
+                return low;
+            };
+            const first = firstPast(left - 0.5);
+            const past = firstPast(right + 0.5);
+            // What lies beyond either end of the text laid out is not laid
+            // out yet, unless that end is the line's.
+            const covered =
+                rowBox.top >= top &&
+                rowBox.bottom <= bottom &&
+                (first > 0 || data.startsWith('i0.')) &&
+                (past < length || data.endsWith(`${end}\n`));
+            // Items are 8 columns each, i-end the last of line 1's.
+            const label = /i(\d+)\./.exec(data) ?? /i-end/.exec(data);
+            const column =
+                label === null ? NaN : 8 * (label[1] === undefined ? 24576 : Number(label[1])) - label.index + first;
+            return { covered, column, shown: data.slice(first, past) };
+        });
+    };
+    for (let frame = 0; ; frame += 1) {
+        const rows = read();
+        if (rows.every((row, at) => row.covered || done[at]) || frame === 600) {
+            return { rows, frames: frame, scrolled: [was, listing.scrollLeft] };
+        }
+        await new Promise((next) => requestAnimationFrame(next));
+    }
+}
+
+// Sweeps lines 1 and 2 of itemLines from their start a view's width at a
+// time, as the scroll bar or Shift and the wheel do, until both have shown
+// their end: each screen shows the line's own characters at their columns,
+// and the screens, in order, leave none out, so that every item is seen (one
+// the view's edge cuts in two, half on each side). Gives the screens it took
+// and their time.
+async function sweepItems(page, what) {
+    const lines = Buffer.from(itemLines()).toString('latin1').split('\n').slice(1, 3);
+    const ends = lines.map((line) => line.slice(-8).replace(/^[^i]*/, ''));
+    const { advance, width } = await page.evaluate(() => {
+        const listing = /** @type {HTMLElement} */ (document.querySelector('.listing'));
+        return { advance: Number(listing.dataset.advance), width: listing.clientWidth };
+    });
+    // The screens the longer line takes, and a few more for the view's
+    // edges: a sweep that moves by less than the view's width runs out.
+    const most = Math.ceil((lines[1].length * advance) / width) + 3;
+    // The column up to which each line has been seen, and where the last
+    // screen began.
+    const seen = lines.map(() => 0);
+    const began = lines.map(() => 0);
+    const started = Date.now();
+    let frames = 0;
+    let screen = 0;
+    for (; seen.some((column, at) => column < lines[at].length); screen += 1) {
+        assert.ok(screen < most, `${what}: the lines seen to columns ${seen} after ${screen} screens`);
+        const done = seen.map((column, at) => column >= lines[at].length);
+        const { rows, frames: waited, scrolled } = await page.evaluate(sweptScreen, screen === 0, ends, done);
+        frames += waited;
+        rows.forEach(({ covered, column, shown }, at) => {
+            if (done[at]) {
+                return;
+            }
+            const where = `${what}, line ${at + 1}, screen ${screen} (scrolled from ${scrolled[0]} to ${scrolled[1]})`;
+            assert.ok(covered, `${where}: laid out over the view: ${JSON.stringify(shown)}`);
+            assert.equal(shown, lines[at].slice(column, column + shown.length), `${where}: column ${column}`);
+            assert.ok(column >= began[at], `${where}: back at column ${column} from ${began[at]}`);
+            assert.ok(
+                column <= seen[at] && shown.length > 0,
+                `${where}: columns ${seen[at]} to ${column} never on screen (${lines[at].slice(seen[at], column)})`,
+            );
+            began[at] = column;
+            seen[at] = Math.max(seen[at], column + shown.length);
+        });
+    }
+    const seconds = (Date.now() - started) / 1000;
+    return { screens: screen, seconds, frames, advance, width };
+}
+
+browserCase.measured(
+    'sideways scrolls of a screen at a time reach every item of a long line, at 16 and 22 px',
+    inView(async ({ t, page }) => {
+        await page.show(itemLines);
+        for (const size of ['', '22px']) {
+            const before = await page.evaluate(() =>
+                Number(/** @type {HTMLElement} */ (document.querySelector('.listing')).dataset.advance),
+            );
+            if (size !== '') {
+                await page.evaluate((fontSize) => (document.documentElement.style.fontSize = fontSize), size);
+                await inPageUntil(
+                    page,
+                    (was) =>
+                        Number(/** @type {HTMLElement} */ (document.querySelector('.listing')).dataset.advance) > was,
+                    [before * 1.2],
+                );
+            }
+            const what = size === '' ? 'at the default size' : `at ${size}`;
+            const { screens, seconds, frames, advance, width } = await sweepItems(page, what);
+            t.diagnostic(
+                `${what}: ${screens} screens of ${width} px at ${advance} px a character in ${seconds.toFixed(1)} s, ` +
+                    `${((seconds * 1000) / screens).toFixed(0)} ms and ${(frames / screens).toFixed(1)} frames a screen`,
+            );
+        }
+        await page.evaluate(() => (document.documentElement.style.fontSize = ''));
+        await assertNoErrors(t, page);
+    }),
+    viewOptions,
+);
+
 // In the page: the blocks laid out, each { top, height }, once the view has
 // measured its lines as `lineHeight` or more, and the line height.
 function blocksLaidOut(lineHeight) {
