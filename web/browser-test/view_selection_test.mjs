@@ -87,6 +87,13 @@ function viewShown() {
 
 // The engine's page with what these cases do to it.
 function viewPage(page) {
+    // Once the view has laid out the lines it shows and stands still.
+    const settled = () =>
+        waitUntil(
+            () => page.evaluate(viewShown),
+            (shown) => shown.covered,
+            { held: true },
+        );
     return {
         ...page,
         engine: page,
@@ -133,11 +140,16 @@ function viewPage(page) {
             for (let time = 0; time < times; time += 1) {
                 await page.press(key);
             }
-            await waitUntil(
-                () => page.evaluate(viewShown),
-                (shown) => shown.covered,
-                { held: true },
-            );
+            await settled();
+        },
+        // Takes the scroll bar's thumb to `fraction` of its way down, as a
+        // drag of it does, and waits as press does.
+        async scrollBar(fraction) {
+            await page.evaluate((to) => {
+                const listing = /** @type {HTMLElement} */ (document.querySelector('.listing'));
+                listing.scrollTop = to * (listing.scrollHeight - listing.clientHeight);
+            }, fraction);
+            await settled();
         },
         // Copies, and once more when the view has said that the selection
         // is still being read and then that it is read, as it asks; what the
@@ -952,6 +964,40 @@ browserCase.measured(
     viewOptions,
 );
 
+// A listing of 8.4 million lines, 25.2 MB, which copy takes whole: line n
+// has n % 5 letters (line 0 none), each from a hash of the line's number and
+// its column, so that a slice taken some lines off is another text; made in
+// the page, and any slice of it made again here from the same letters.
+const deepCount = 8.4e6;
+const deepCode = (line, column) => 97 + ((Math.imul(line * 5 + column, 0x9e3779b1) >>> 16) % 26);
+const deepStart = (line) => Math.floor(line / 5) * 15 + [0, 1, 3, 6, 10][line % 5];
+const deepListing = `() => {
+    const deepCode = ${deepCode.toString()};
+    const bytes = new Uint8Array(${deepStart(deepCount)});
+    let at = 0;
+    for (let line = 0; line < ${deepCount}; line += 1) {
+        for (let column = 0; column < line % 5; column += 1) {
+            bytes[at++] = deepCode(line, column);
+        }
+        bytes[at++] = 10;
+    }
+    return bytes;
+}`;
+const deepOffset = (line, column) =>
+    deepStart(line) + (column === 'end' ? line % 5 : column === 'padding' ? 0 : Math.min(column, line % 5));
+// The text of the deep listing from byte `low` to byte `high`.
+function deepSlice(low, high) {
+    const bytes = Buffer.alloc(high - low);
+    for (let line = 5 * Math.floor(low / 15), at = deepStart(line); at < high; line += 1) {
+        for (let column = 0; column <= line % 5; column += 1, at += 1) {
+            if (at >= low && at < high) {
+                bytes[at - low] = column < line % 5 ? deepCode(line, column) : 10;
+            }
+        }
+    }
+    return bytes.toString('latin1');
+}
+
 // In the page: the blocks laid out, each { top, height }, once the view has
 // measured its lines as `lineHeight` or more, and the line height.
 function blocksLaidOut(lineHeight) {
@@ -970,7 +1016,7 @@ function blocksLaidOut(lineHeight) {
 browserCase.measured(
     'deep in a listing of 8.4 million lines a change of the font leaves no block overlapping or apart',
     inView(async ({ t, page }) => {
-        await page.show(() => new Uint8Array(8.4e6 * 2).fill(0x61).map((byte, at) => (at % 2 === 1 ? 10 : byte)));
+        await page.show(eval(deepListing));
         await page.press('End');
         await page.evaluate(() => {
             const listing = /** @type {HTMLElement} */ (document.querySelector('.listing'));
@@ -1006,13 +1052,21 @@ browserCase.measured(
             seed = (seed * 1103515245 + 12345) % 2147483648;
             return Math.floor((seed / 2147483648) * count);
         };
-        const columns = [0, 1, 6, 17, 38, 'end', 'padding'];
-        const scrolls = ['PageDown', 'PageUp', 'End', 'Home', 'ArrowDown', 'ArrowUp'];
+        // The keys, and the scroll bar's thumb taken to a place chosen at
+        // random, as a drag of it takes it.
+        const scrolls = ['PageDown', 'PageUp', 'End', 'Home', 'ArrowDown', 'ArrowUp', 'the scroll bar'];
+        const scroll = async (how, times) => {
+            if (how !== 'the scroll bar') {
+                await page.press(how, times);
+            } else if (times > 0) {
+                await page.scrollBar(below(1000) / 1000);
+            }
+        };
         const same = (a, b) => a !== undefined && b !== undefined && a[0] === b[0] && a[1] === b[1];
         let last;
         // A place on screen, not where the pointer last went down or up, where a
         // press would count as a second click.
-        const somewhere = async (not) => {
+        const somewhere = async (columns, not) => {
             const { first, last: lastLine } = await page.evaluate(linesOnScreen);
             for (;;) {
                 const spot = [first + below(lastLine - first + 1), columns[below(columns.length)]];
@@ -1021,33 +1075,61 @@ browserCase.measured(
                 }
             }
         };
-        for (const count of [5, 700, 163880]) {
-            await page.show(eval(numbered(count)));
+        const numberedListing = (count) => {
             const whole = numberedText(count);
-            for (let gesture = 0; gesture < 8; gesture += 1) {
-                await page.press(scrolls[below(scrolls.length)], 1 + below(3));
-                const from = await somewhere();
+            return {
+                count,
+                gestures: 8,
+                make: eval(numbered(count)),
+                columns: [0, 1, 6, 17, 38, 'end', 'padding'],
+                offset: offsetOf,
+                slice: (low, high) => whole.slice(low, high),
+            };
+        };
+        const listings = [
+            numberedListing(5),
+            numberedListing(700),
+            numberedListing(163880),
+            // More gestures where there is more to go wrong.
+            {
+                count: deepCount,
+                gestures: 16,
+                make: eval(deepListing),
+                columns: [0, 1, 3, 'end', 'padding'],
+                offset: deepOffset,
+                slice: deepSlice,
+            },
+        ];
+        const copied = [];
+        for (const { count, gestures, make, columns, offset, slice } of listings) {
+            await page.show(make);
+            for (let gesture = 0; gesture < gestures; gesture += 1) {
+                await scroll(scrolls[below(scrolls.length)], 1 + below(3));
+                const from = await somewhere(columns);
                 let to;
                 let what;
                 if (below(2) === 0) {
-                    to = await somewhere(from);
+                    to = await somewhere(columns, from);
                     what = `a drag from ${from} to ${to}`;
                     const start = await page.evaluate(pointAt, ...from);
                     await page.mouse.drag(start, await page.evaluate(pointAt, ...to), 5);
                 } else {
                     const start = await page.evaluate(pointAt, ...from);
                     await page.mouse.click(start.x, start.y);
-                    const scroll = scrolls[below(scrolls.length)];
-                    await page.press(scroll, below(4));
-                    to = await somewhere(from);
-                    what = `a click at ${from}, ${scroll}, a shift-click at ${to}`;
+                    const how = scrolls[below(scrolls.length)];
+                    const times = below(4);
+                    await scroll(how, times);
+                    to = await somewhere(columns, from);
+                    what = `a click at ${from}, ${how} ${times} times, a shift-click at ${to}`;
                     const end = await inPageUntil(page, pointAt, to);
                     await page.mouse.click(end.x, end.y, { shift: true });
                 }
                 last = to;
-                const [low, high] = [offsetOf(...from), offsetOf(...to)].sort((a, b) => a - b);
-                await copiedAs(page, whole.slice(low, high), `${count} lines: ${what}`);
+                const [low, high] = [offset(...from), offset(...to)].sort((a, b) => a - b);
+                await copiedAs(page, slice(low, high), `${count} lines: ${what}`);
+                copied.push(`${what}: ${high - low}`);
             }
+            t.diagnostic(`${count} lines, the characters copied: ${copied.splice(0).join('; ')}`);
         }
         await assertNoErrors(t, page);
     }),
