@@ -86,3 +86,15 @@ export function axis(full, client) {
     };
 }
 /** @typedef {ReturnType<typeof axis>} Axis */
+
+/**
+ * The part of a view's element that shows the listing, in the page's
+ * coordinates: its box within its borders, less its scroll bars.
+ * @param {HTMLElement} element
+ */
+export function contentBox(element) {
+    const box = element.getBoundingClientRect();
+    const left = box.left + element.clientLeft;
+    const top = box.top + element.clientTop;
+    return { left, top, right: left + element.clientWidth, bottom: top + element.clientHeight };
+}

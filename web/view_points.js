@@ -8,7 +8,7 @@
 //
 // `shownBlocks` is the view's map of the blocks laid out, by number, each
 // with its lines' offsets and ends, its rows of bytes laid out, its text
-// nodes and where each line's text begins in them (listing_view.js).
+// nodes and where each line's text begins in them (view_blocks.js).
 
 import { shownText } from './code_pages.js';
 import { linesPerBlock } from './listing_index.js';
