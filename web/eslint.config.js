@@ -39,7 +39,7 @@ export default [
             globals: { ...globals['shared-node-browser'], Blob: 'readonly', MessageChannel: 'readonly' },
         },
     },
-    { files: ['assemble.mjs', 'eslint.config.js', 'tests/**'], languageOptions: { globals: globals.node } },
+    { files: ['assemble.mjs', 'eslint.config.js', 'tests/**', 'bench/**'], languageOptions: { globals: globals.node } },
     // The browser cases run in node and hand functions to the page, which
     // run there.
     { files: ['browser-test/**'], languageOptions: { globals: { ...globals.node, ...globals.browser } } },

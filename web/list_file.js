@@ -24,13 +24,13 @@ const simdProbe = Uint8Array.of(
     ...[0x0a, 0x16, 0x01, 0x14, 0x00, 0xfd, 0x0c, ...new Array(16).fill(0), 0x0b],
 );
 
-// Every file gets an instance of its own, whose memory goes when the file is
-// done: WebAssembly memory never shrinks, and a large file would otherwise
-// keep it grown for every file after it.
 /** @type {Promise<WebAssembly.Module> | undefined} */
 let compiledCfgshow;
 
-/** @returns {Promise<any>} */
+/**
+ * A new instance of the module, compiled once for all of them.
+ * @returns {Promise<any>}
+ */
 export async function freshCfgshow() {
     if (compiledCfgshow === undefined) {
         // An engine without WebAssembly's SIMD refuses the module; it is told
@@ -183,49 +183,55 @@ function listingGatherer() {
  */
 
 /**
- * Runs one file through the program's loop in an instance of its own:
- * `held` is as much of the file as the program would take into memory, in
- * a buffer that the caller gives up, as it is let go once its bytes are in
- * the instance's memory, and `name` the name it is listed under. The module
- * lists the bytes where they are in its memory and hands the listing out
- * block by block as it writes it, each block given to `listing`, and what
- * its joined() makes of them is given as the listing; the diagnostics come
- * in a buffer of their own. `between`, called once the file is copied in,
- * before each block is given and before the blocks are joined, may end the
- * run by throwing: the error comes out of this call, and the instance is
- * not to be used again.
+ * Runs one file through the program's loop in `cfgshow`, an instance of the
+ * module: `bytes` is as much of the file as the program would take into
+ * memory, copied into the instance's memory, and `name` the name it is
+ * listed under. The module lists the bytes where they are in its memory and
+ * hands the listing out block by block as it writes it, each block given to
+ * `listing`, and what its joined() makes of them is given as the listing; the
+ * diagnostics come in a buffer of their own. Once the run is done, the
+ * instance's memory holds nothing of it. `givenUp`: the buffer of `bytes` is
+ * the caller's to let go, and is let go once its bytes are in the instance's
+ * memory. `between`, called once the file is copied in, before each block is
+ * given and before the blocks are joined, may end the run by throwing: the
+ * error comes out of this call, and the instance is not to be used again, as
+ * after any error of this call.
  * @template T
  * @param {any} cfgshow
- * @param {Uint8Array} held
+ * @param {Uint8Array} bytes
  * @param {string} name
  * @param {{ take(block: Uint8Array): void, joined(): T }} listing
- * @param {() => void} [between]
+ * @param {{ givenUp?: boolean, between?: () => void }} [how]
  * @returns {{ listing: T, diagnostics: Uint8Array, status: number }}
  */
-export function listHeld(cfgshow, held, name, listing, between = () => {}) {
+export function listHeld(cfgshow, bytes, name, listing, { givenUp = false, between = () => {} } = {}) {
     cfgshow.takeListing = (/** @type {Uint8Array} */ block) => {
         between();
         listing.take(block);
     };
     const nameAt = copyIn(cfgshow, new TextEncoder().encode(`${name}\0`));
-    const bytesAt = copyIn(cfgshow, held);
-    const heldSize = held.length;
+    const bytesAt = copyIn(cfgshow, bytes);
+    const size = bytes.length;
     // The memory the run takes, had and given back, so that it is there
     // when the run asks for it; had not, the run says so as the program would.
     const runMemory = cfgshow._malloc(cfgshow._cfgshow_run_memory());
     if (runMemory !== 0) {
         cfgshow._free(runMemory);
     }
-    // Freed at once where ArrayBuffer.prototype.transfer is, so that the
-    // file is not held twice while it is listed.
-    /** @type {any} */ (held.buffer).transfer?.(0);
+    if (givenUp) {
+        // Freed at once where ArrayBuffer.prototype.transfer is, so that the
+        // file is not held twice while it is listed.
+        /** @type {any} */ (bytes.buffer).transfer?.(0);
+    }
     between();
-    const listed = cfgshow._cfgshow_list(bytesAt, heldSize, nameAt);
+    const listed = cfgshow._cfgshow_list(bytesAt, size, nameAt);
     // The memory may have grown during the run, which replaces HEAPU8.
     const at = cfgshow._cfgshow_diagnostics(listed) >>> 0;
     const diagnostics = cfgshow.HEAPU8.slice(at, at + (cfgshow._cfgshow_diagnostics_size(listed) >>> 0));
     const status = cfgshow._cfgshow_status(listed);
     cfgshow._cfgshow_release(listed);
+    cfgshow._free(bytesAt);
+    cfgshow._free(nameAt);
     between();
     return { listing: listing.joined(), diagnostics, status };
 }
@@ -358,23 +364,70 @@ function bytesOf(source) {
     return new Uint8Array(...range);
 }
 
+// listFile's instance, kept between its calls: making one costs more than a
+// file of tens of megabytes takes to list, and memory it has grown and
+// touched takes the next file's bytes at the speed of a copy. Each run frees
+// all it had, so that the memory stays as large as the largest file listed
+// so far and its run needed, which the module's input limit bounds. Runs
+// never overlap, being synchronous; one that failed may have left the
+// instance's memory or stack as it was when it stopped, and the instance is
+// dropped: it is taken out while it runs and put back once the run is done.
+/** @type {any} */
+let keptCfgshow;
+/** @type {Promise<void> | undefined} */
+let makingCfgshow;
+
+/**
+ * Lists `bytes` in the kept instance.
+ * @param {Uint8Array} bytes
+ * @param {string} name
+ */
+function listInKept(bytes, name) {
+    const cfgshow = keptCfgshow;
+    keptCfgshow = undefined;
+    const listed = listHeld(cfgshow, bytes, name, listingGatherer());
+    keptCfgshow = cfgshow;
+    return listed;
+}
+
+/**
+ * Lists `held` once there is an instance to keep, made for it if none is
+ * being made: an earlier call that was waiting for the same one may have
+ * failed in it.
+ * @param {Uint8Array} held
+ * @param {string} name
+ * @returns {Promise<Listed>}
+ */
+function listWhenMade(held, name) {
+    makingCfgshow ??= freshCfgshow()
+        .then((cfgshow) => {
+            keptCfgshow = cfgshow;
+        })
+        .finally(() => {
+            makingCfgshow = undefined;
+        });
+    return makingCfgshow.then(() => (keptCfgshow === undefined ? listWhenMade(held, name) : listInKept(held, name)));
+}
+
 /**
  * What `cfgshow NAME` writes for a file of these bytes: the listing on
  * standard output, the diagnostics on standard error after the banner, and
  * the exit status. The bytes are copied before it returns, so the caller may
- * change them at once; a wrong argument rejects the promise.
+ * change them at once; a wrong argument rejects the promise. Once the kept
+ * instance is there, the bytes go straight into its memory and the file is
+ * listed in this call; until then, they are copied to wait for it.
  * @param {unknown} source
  * @param {unknown} name
  * @returns {Promise<Listed>}
  */
 export function listFile(source, name) {
     try {
-        const bytes = bytesOf(source);
+        const bytes = bytesOf(source).subarray(0, inputLimit);
         checkName(name);
-        const held = bytes.slice(0, inputLimit);
-        return freshCfgshow().then((cfgshow) =>
-            listHeld(cfgshow, held, /** @type {string} */ (name), listingGatherer()),
-        );
+        const named = /** @type {string} */ (name);
+        return keptCfgshow === undefined
+            ? listWhenMade(bytes.slice(), named)
+            : Promise.resolve(listInKept(bytes, named));
     } catch (error) {
         return Promise.reject(error);
     }

@@ -92,6 +92,9 @@ const pointOfEnding = (() => {
  * @returns {Promise<{ answer: object, buffers: ArrayBufferLike[] }>}
  */
 async function answerTo({ names, bytes, name }) {
+    // Every message gets an instance of its own, whose memory goes once it is
+    // answered: WebAssembly memory never shrinks, and a large file would
+    // otherwise keep it grown beside the listings the page holds.
     let cfgshow;
     try {
         cfgshow = await freshCfgshow();
@@ -103,7 +106,10 @@ async function answerTo({ names, bytes, name }) {
             return { answer: { shownNames: shownNames(cfgshow, names) }, buffers: [] };
         }
         const held = new Uint8Array(/** @type {ArrayBuffer} */ (bytes));
-        const { listing, diagnostics, status } = listHeld(cfgshow, held, name ?? '', blobGatherer(), pointOfEnding);
+        const { listing, diagnostics, status } = listHeld(cfgshow, held, name ?? '', blobGatherer(), {
+            givenUp: true,
+            between: pointOfEnding,
+        });
         const buffers = [diagnostics.buffer];
         if (listing.index !== undefined) {
             buffers.push(listing.index.blockStarts.buffer);

@@ -1,7 +1,7 @@
 // The view of one listing on the page.
 //
 //   createListingView(listing, { label, codePage, index })
-//       -> { element, setCodePage(codePage), destroy() }
+//       -> { element, setCodePage(codePage), showLine(line), destroy() }
 //
 // `listing` is a Blob, or the bytes themselves (a Uint8Array), kept as they
 // are in the view's model (listing_model.js), which reads from it only what
@@ -10,7 +10,9 @@
 // screen readers; `codePage` is an id of codePages (code_pages.js).
 // `index` is the listing's index (indexListing of listing_index.js);
 // without it the model indexes the listing itself, a slice at a time.
-// `element` is put on the page by the caller; destroy() lets go of
+// `element` is put on the page by the caller; showLine(line) shows the
+// line (counted from 0, as the model's positions count) at the top of the
+// view, or the last screen for one of the last lines; destroy() lets go of
 // everything the view holds. The element's data-lines is the number of
 // lines known, its data-state 'indexing' until they all are, then 'shown',
 // and its data-advance and data-line-height the width of a character and
@@ -22,7 +24,8 @@
 // of the scroll range onto the listing: the wheel and the keys move the view
 // by lines and pages themselves, and any other scroll by its own distance,
 // where the mapping would skip lines or columns (view_scrolling.js,
-// view_keys.js).
+// view_keys.js). Beside the lines a gutter numbers them (view_gutter.js),
+// and Ctrl+G goes to a line by its number (view_goto.js).
 //
 // The blocks stand in the listing's order, so that find and screen readers
 // go through them in that order. The selection is the model's, positions in
@@ -40,6 +43,8 @@ import { createListingModel } from './listing_model.js';
 import { createWaking } from './view_awake.js';
 import { createCopier } from './view_copy.js';
 import { makeProbe } from './view_geometry.js';
+import { createGoTo } from './view_goto.js';
+import { createGutter } from './view_gutter.js';
 import { listenToKeys } from './view_keys.js';
 import { createLayout } from './view_layout.js';
 import { createPageSelection } from './view_page_selection.js';
@@ -65,7 +70,9 @@ export function createListingView(listing, { label, codePage, index }) {
     // goes.
     const origin = document.createElement('div');
     origin.className = 'listing-blocks';
-    spacer.append(origin);
+    // After the blocks, so that it stands over them.
+    const gutter = createGutter();
+    spacer.append(origin, gutter.element);
     const { probe, lines: probeLines } = makeProbe();
 
     const { copy, unreadable, remove: removeNote } = createCopier(element, model);
@@ -74,6 +81,7 @@ export function createListingView(listing, { label, codePage, index }) {
         element,
         spacer,
         origin,
+        gutter,
         probe,
         probeLines,
         unreadable,
@@ -89,7 +97,13 @@ export function createListingView(listing, { label, codePage, index }) {
     } = createPageSelection(model, points);
     listenToScrolls({ element, layout });
     const { dragEnd } = createPointer({ model, element, origin, layout, points, unreadable });
-    listenToKeys({ model, element, layout, unreadable });
+    const goTo = createGoTo({
+        element,
+        lineCount: layout.lineCount,
+        linesDone: () => model.lines.done,
+        showLine: layout.showLine,
+    });
+    listenToKeys({ model, element, layout, openGoTo: goTo.open, unreadable });
     const waking = createWaking({ element, parts: { probe, probeLines, spacer }, layout, drawSelection });
 
     function showIndexed() {
@@ -141,6 +155,7 @@ export function createListingView(listing, { label, codePage, index }) {
         releaseSelection();
         element.replaceChildren();
         removeNote();
+        goTo.remove();
         layout.forget();
         model.dispose();
     }
@@ -149,5 +164,5 @@ export function createListingView(listing, { label, codePage, index }) {
     addView(view);
     /** The whole listing's text, as the code page shown shows it. */
     const text = () => model.textBetween(0, model.total);
-    return { element, setCodePage, destroy, text };
+    return { element, setCodePage, showLine: layout.showLine, destroy, text };
 }

@@ -11,6 +11,8 @@ export const pageOnlyModules = [
     'view_blocks.js',
     'view_copy.js',
     'view_geometry.js',
+    'view_goto.js',
+    'view_gutter.js',
     'view_keys.js',
     'view_layout.js',
     'view_page_selection.js',

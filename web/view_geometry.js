@@ -32,27 +32,36 @@ export function makeProbe() {
 }
 
 /**
- * @typedef {{ lineHeight: number, advance: number, padding: number, leftPadding: number,
+ * The sizes, in pixels: a line's height, a character's width, the padding
+ * above and below the lines, the gutter's width, where the lines' first
+ * column begins and the width beside the lines on either side, and the
+ * view's borders.
+ * @typedef {{ lineHeight: number, advance: number, padding: number, gutterWidth: number, leftPadding: number,
  *     sidePadding: number, borders: number }} Measures
  */
 
 /**
  * Measures the font where the view shows its lines: the probe is moved to
  * what is shown first, as a box millions of pixels away is placed, and so
- * measured, to a coarser pixel.
- * @param {{ element: HTMLElement, spacer: HTMLElement, probe: HTMLElement, lines: HTMLElement }} parts
+ * measured, to a coarser pixel. The lines begin past the gutter of line
+ * numbers and its margin.
+ * @param {{ element: HTMLElement, spacer: HTMLElement, probe: HTMLElement, lines: HTMLElement,
+ *     gutter: HTMLElement }} parts
  * @returns {Measures}
  */
-export function measure({ element, spacer, probe, lines }) {
+export function measure({ element, spacer, probe, lines, gutter }) {
     probe.style.top = `${element.scrollTop}px`;
     probe.style.left = `${element.scrollLeft}px`;
     const box = lines.getBoundingClientRect();
     const style = getComputedStyle(spacer);
-    const leftPadding = parseFloat(style.paddingLeft) || 0;
+    const gutterWidth = gutter.getBoundingClientRect().width;
+    const leftPadding =
+        (parseFloat(style.paddingLeft) || 0) + gutterWidth + (parseFloat(getComputedStyle(gutter).marginRight) || 0);
     return {
         lineHeight: box.height / linesPerBlock || parseFloat(getComputedStyle(element).lineHeight) || 18,
         advance: box.width / probeColumns || 8,
         padding: parseFloat(style.paddingTop) || 0,
+        gutterWidth,
         leftPadding,
         sidePadding: leftPadding + (parseFloat(style.paddingRight) || 0),
         borders: element.offsetHeight - element.clientHeight,

@@ -2,15 +2,16 @@
 // move the view; with Shift they move the selection's head, by a character,
 // a line, a page or to the listing's ends, and the view follows it. The
 // selection begins where it was, or at the first line shown. Ctrl+A (⌘A)
-// selects the whole listing.
+// selects the whole listing, and Ctrl+G (⌘G) opens the field that goes to a
+// line (view_goto.js).
 //
-//   listenToKeys({ model, element, layout, unreadable })
+//   listenToKeys({ model, element, layout, openGoTo, unreadable })
 
 /**
  * @param {{ model: ReturnType<typeof import('./listing_model.js').createListingModel>, element: HTMLElement,
- *     layout: import('./view_layout.js').Layout, unreadable: (error: any) => void }} parts
+ *     layout: import('./view_layout.js').Layout, openGoTo: () => void, unreadable: (error: any) => void }} parts
  */
-export function listenToKeys({ model, element, layout, unreadable }) {
+export function listenToKeys({ model, element, layout, openGoTo, unreadable }) {
     const { sizes, down, across } = layout;
     async function moveHead(key) {
         const held = model.state.selection ?? {
@@ -56,9 +57,15 @@ export function listenToKeys({ model, element, layout, unreadable }) {
         if (event.altKey || sizes.lineHeight === 0) {
             return;
         }
-        if ((event.ctrlKey || event.metaKey) && event.key.toLowerCase() === 'a' && !event.shiftKey) {
+        const chord = (event.ctrlKey || event.metaKey) && !event.shiftKey ? event.key.toLowerCase() : '';
+        if (chord === 'a') {
             event.preventDefault();
             model.selectAll();
+            return;
+        }
+        if (chord === 'g') {
+            event.preventDefault();
+            openGoTo();
             return;
         }
         if (event.metaKey) {

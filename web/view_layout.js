@@ -6,13 +6,14 @@
 // they are laid out by, measured from the font; and the listing's widest
 // line in the code page shown, which sets the width laid out.
 //
-//   createLayout({ model, element, spacer, origin, probe, probeLines, unreadable, laidOut })
-//       -> { sizes, down, across, shownBlocks, moveTo(top, left), render(), measure(), ... }
+//   createLayout({ model, element, spacer, origin, gutter, probe, probeLines, unreadable, laidOut })
+//       -> { sizes, down, across, shownBlocks, moveTo(top, left), showLine(line), render(), ... }
 //
 // The blocks stand in one box (`origin`) placed near what is shown, each
 // below the one before it, so that no rounding of coordinates millions of
 // pixels down moves one against another; of a block of slices of its
 // lines, each slice is placed by the columns of its own line before it.
+// The gutter (view_gutter.js) numbers the lines of the blocks laid out.
 // `laidOut()` is told whenever blocks were laid out or let go.
 
 import { linesPerBlock } from './listing_index.js';
@@ -25,12 +26,13 @@ let lastMeasured;
 
 /**
  * @param {{ model: ReturnType<typeof import('./listing_model.js').createListingModel>, element: HTMLElement,
- *     spacer: HTMLElement, origin: HTMLElement, probe: HTMLElement, probeLines: HTMLElement,
+ *     spacer: HTMLElement, origin: HTMLElement, gutter: ReturnType<typeof import('./view_gutter.js').createGutter>,
+ *     probe: HTMLElement, probeLines: HTMLElement,
  *     unreadable: (error: any) => void, laidOut: () => void }} parts
  */
-export function createLayout({ model, element, spacer, origin, probe, probeLines, unreadable, laidOut }) {
+export function createLayout({ model, element, spacer, origin, gutter, probe, probeLines, unreadable, laidOut }) {
     // Measured once the element is on the page.
-    const sizes = { lineHeight: 0, advance: 0, padding: 0, leftPadding: 0, sidePadding: 0 };
+    const sizes = { lineHeight: 0, advance: 0, padding: 0, gutterWidth: 0, leftPadding: 0, sidePadding: 0 };
     // The widest line in the code page shown, in columns and bytes, as last
     // known, and as many columns a byte of it: the bytes of each line laid
     // out sideways go by its own columns a byte.
@@ -48,6 +50,7 @@ export function createLayout({ model, element, spacer, origin, probe, probeLines
         () => widest * sizes.advance + sizes.sidePadding,
         () => element.clientWidth,
     );
+    gutter.size(lineCount());
 
     // The blocks laid out, by number (view_blocks.js says what each holds);
     // the blocks being read, each by what it is read for; the columns of
@@ -62,6 +65,9 @@ export function createLayout({ model, element, spacer, origin, probe, probeLines
     let lastColumn = Infinity;
     let originBlock = 0;
     let awake = false;
+    // A line to show at the top once the view is first measured.
+    /** @type {number | undefined} */
+    let lineWanted;
 
     // How far beyond the screen lines are laid out, above and below.
     const margin = () => Math.max(element.clientHeight, 400);
@@ -70,11 +76,12 @@ export function createLayout({ model, element, spacer, origin, probe, probeLines
     // the width of a character changed, as their places go by it.
     function measureFont() {
         const before = sizes.advance;
-        const measures = measure({ element, spacer, probe, lines: probeLines });
+        const measures = measure({ element, spacer, probe, lines: probeLines, gutter: gutter.element });
         ({
             lineHeight: sizes.lineHeight,
             advance: sizes.advance,
             padding: sizes.padding,
+            gutterWidth: sizes.gutterWidth,
             leftPadding: sizes.leftPadding,
             sidePadding: sizes.sidePadding,
         } = measures);
@@ -87,6 +94,10 @@ export function createLayout({ model, element, spacer, origin, probe, probeLines
                     fillBlock(shown, model.state.codePage);
                 }
             }
+        }
+        if (lineWanted !== undefined) {
+            down.offset = sizes.padding + lineWanted * sizes.lineHeight;
+            lineWanted = undefined;
         }
     }
 
@@ -199,6 +210,10 @@ export function createLayout({ model, element, spacer, origin, probe, probeLines
         if (sizes.lineHeight === 0 || !awake || !element.isConnected || !findWidest()) {
             return;
         }
+        if (gutter.size(lineCount())) {
+            // A number of more digits: the lines begin farther right.
+            measureFont();
+        }
         size();
         const screen = margin();
         const first = Math.max(0, Math.floor((down.offset - sizes.padding - screen) / blockHeight()));
@@ -226,11 +241,13 @@ export function createLayout({ model, element, spacer, origin, probe, probeLines
         origin.style.top = `${down.anchor - down.offset + sizes.padding + first * blockHeight()}px`;
         origin.style.left = `${across.anchor - across.offset + sizes.leftPadding + firstColumn * sizes.advance}px`;
         const place = { advance: sizes.advance, leftPadding: sizes.leftPadding, across, width: element.clientWidth };
+        let numbered = first;
         for (let block = first; block <= last; block += 1) {
             if (model.blockEnd(block) === undefined) {
                 // Not all of its lines are known yet.
                 break;
             }
+            numbered = block + 1;
             request(block);
             const shown = shownBlocks.get(block);
             if (shown !== undefined) {
@@ -239,6 +256,11 @@ export function createLayout({ model, element, spacer, origin, probe, probeLines
                 placeRows(shown, place);
             }
         }
+        gutter.show(
+            first * linesPerBlock,
+            Math.min(lineCount(), numbered * linesPerBlock),
+            down.anchor - down.offset + first * blockHeight(),
+        );
         if (changed) {
             laidOut();
         }
@@ -287,6 +309,18 @@ export function createLayout({ model, element, spacer, origin, probe, probeLines
         measureFont,
         render,
         moveTo,
+        /**
+         * Shows the line (counted from 0) at the top, or the listing's last
+         * screen for one of its last lines; where the view is sideways stays.
+         * @param {number} line
+         */
+        showLine(line) {
+            if (sizes.lineHeight === 0) {
+                lineWanted = line;
+            } else {
+                moveTo(sizes.padding + line * sizes.lineHeight);
+            }
+        },
         isAwake: () => awake,
         /** @param {boolean} isAwake whether the view is awake now */
         setAwake(isAwake) {

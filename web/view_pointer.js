@@ -2,8 +2,9 @@
 // Shift, extends the selection), a double or triple click selects a word or
 // a line, and a drag selects from where it began to where the pointer is,
 // by characters, words or lines; past the view's edges it scrolls the view,
-// a line or a few columns a frame and more the farther it goes. The view
-// draws the selection itself and takes the focus.
+// a line or a few columns a frame and more the farther it goes, and over
+// the gutter of line numbers it scrolls the lines back as past the view's
+// left edge. The view draws the selection itself and takes the focus.
 //
 //   createPointer({ model, element, origin, layout, points, unreadable }) -> { dragEnd() }
 //
@@ -22,14 +23,14 @@ export function createPointer({ model, element, origin, layout, points, unreadab
     const { rowText, positionInRow, around } = points;
 
     // The position in the listing under a point of the view, (x, y) in the
-    // page's coordinates: one outside what is shown is taken at its edge,
+    // page's coordinates: one outside the lines shown is taken at their edge,
     // above the lines is the listing's start, below them its end, left or
     // right of a line its start or end.
     /** @returns {Promise<import('./listing_model.js').Position>} */
     async function positionAt(x, y) {
         const box = contentBox(element);
         const atY = Math.min(Math.max(y, box.top), box.bottom - 1);
-        const atX = Math.min(Math.max(x, box.left), box.right - 1);
+        const atX = Math.min(Math.max(x, box.left + sizes.gutterWidth), box.right - 1);
         const originBlock = layout.originBlock();
         const originTop = origin.getBoundingClientRect().top;
         const line = originBlock * linesPerBlock + Math.floor((atY - originTop) / sizes.lineHeight);
@@ -109,7 +110,7 @@ export function createPointer({ model, element, origin, layout, points, unreadab
         const box = contentBox(element);
         const beyond = (at, low, high) => (at < low ? at - low : at > high ? at - high : 0);
         const downBy = beyond(drag.y, box.top, box.bottom);
-        const acrossBy = beyond(drag.x, box.left, box.right);
+        const acrossBy = beyond(drag.x, box.left + sizes.gutterWidth, box.right);
         if (downBy === 0 && acrossBy === 0) {
             return;
         }

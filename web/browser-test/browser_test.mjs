@@ -12,6 +12,7 @@ import {
     downloadAll,
     example,
     filesDir,
+    linesOf,
     longestTask,
     native,
     noteLongTasks,
@@ -19,6 +20,7 @@ import {
     choose,
     pick,
     shownFiles,
+    shownLines,
     skipUnless,
     waitUntil,
 } from './common.mjs';
@@ -353,7 +355,10 @@ browserCase.measured(
     'stays responsive and within its memory on the dense files',
     async ({ t, browser, page, work }) => {
         const files = inputs(work);
-        const denseListingSize = native(files.dense, work).listing.length;
+        // The dense file's listing measured, not held through the case: 384 MiB.
+        const [denseListingSize, denseLines] = ((listing) => [listing.length, linesOf(listing).count])(
+            native(files.dense, work).listing,
+        );
         const doomed = join(work, 'doomed.sys');
         writeFileSync(doomed, example);
         const watched = browser.watchMemory();
@@ -377,13 +382,28 @@ browserCase.measured(
         );
         assert.ok(answered < 200, `the page took ${answered} ms to answer while listing`);
         // A figure, not a check: how long the dense file takes from its choice
-        // to its outcome shown, when the status moves on to the next file.
+        // to its last line on screen. Once its outcome is shown, when the
+        // status moves on to the next file, and its view has laid out its
+        // first lines (before which it takes no key), End takes its listing
+        // (the only one: the other two files have none) to its end, where the
+        // last line is laid out whole with the view scrolled as far as it goes.
         await waitUntil(
             () => page.evaluate(() => document.getElementById('status')?.textContent ?? ''),
             (status) => !/\(1 of 3\)…$/.test(status),
             { every: 5 },
         );
-        t.diagnostic(`the dense 64 MiB file listed and shown ${Date.now() - chosenAt} ms after its choice`);
+        await page.waitFor('section.file .listing[data-state="shown"] .block');
+        await page.focus('section.file .listing');
+        await page.press('End');
+        /** @param {ReturnType<typeof shownLines>} shown */
+        const atLastLine = (shown) =>
+            shown.lines.length > 0 &&
+            shown.lines[shown.lines.length - 1].number === denseLines - 1 &&
+            shown.scrollTop >= shown.lastScrollTop - 1;
+        const atEnd = await waitUntil(() => page.evaluate(shownLines), atLastLine, { every: 5 });
+        const lastShownAt = Date.now();
+        assert.ok(atLastLine(atEnd), `End shows line ${denseLines} of the dense file: ${JSON.stringify(atEnd.lines)}`);
+        t.diagnostic(`the dense 64 MiB file's last line shown ${lastShownAt - chosenAt} ms after its choice`);
         await page.waitFor('body[data-state="done"]');
         const peakMib = watched.stop();
         const shown = await page.evaluate(shownFiles);
@@ -395,16 +415,6 @@ browserCase.measured(
             engine === 'firefox' ? /no longer there|broke off reading it/ : /no longer there/,
         );
         assert.equal(shown.length, 3);
-        await page.focus('section.file .listing');
-        await page.press('End');
-        await waitUntil(
-            () =>
-                page.evaluate(() => {
-                    const listing = /** @type {HTMLElement} */ (document.querySelector('section.file .listing'));
-                    return listing.scrollHeight - listing.clientHeight - listing.scrollTop;
-                }),
-            (left) => left <= 1,
-        );
         const { longest, source } = await longestTask(page);
         noteLongTasks(t, source);
         const denseMib = denseListingSize / 2 ** 20;

@@ -572,6 +572,9 @@ const webDriverKeys = {
     ArrowLeft: Key.ARROW_LEFT,
     ArrowRight: Key.ARROW_RIGHT,
     Tab: Key.TAB,
+    Enter: Key.ENTER,
+    Escape: Key.ESCAPE,
+    Backspace: Key.BACK_SPACE,
     Control: Key.CONTROL,
     Shift: Key.SHIFT,
 };

@@ -14,10 +14,12 @@ import {
     assertNoErrors,
     browserCase,
     filesDir,
+    linesOf,
     longestTask,
     native,
     noteLongTasks,
     pick,
+    shownLines,
     sourceDir,
     waitUntil,
 } from './common.mjs';
@@ -28,87 +30,6 @@ const {
     inNode: { shownText },
 } = await pageCode(['code_pages.js']);
 const shownLine = (text, codePage) => shownText(Buffer.from(text, 'latin1'), codePage);
-
-// The lines of a listing, found by counting its newlines: every 1024th
-// line's start, the number of lines, and the text of any line.
-function linesOf(listing) {
-    const every = 1024;
-    const starts = [0];
-    let count = 0;
-    for (let at = listing.indexOf(10); at >= 0; at = listing.indexOf(10, at + 1)) {
-        count += 1;
-        if (count % every === 0) {
-            starts.push(at + 1);
-        }
-    }
-    if (listing.length > 0 && listing[listing.length - 1] !== 10) {
-        count += 1;
-    }
-    function text(number) {
-        let start = starts[Math.floor(number / every)];
-        for (let line = number - (number % every); line < number; line += 1) {
-            start = listing.indexOf(10, start) + 1;
-        }
-        const end = listing.indexOf(10, start);
-        return listing.toString('latin1', start, end < 0 ? listing.length : end);
-    }
-    // The number of the line that holds the byte at `offset`.
-    function lineAt(offset) {
-        let low = 0;
-        while (low + 1 < starts.length && starts[low + 1] <= offset) {
-            low += 1;
-        }
-        let line = low * every;
-        for (let at = listing.indexOf(10, starts[low]); at >= 0 && at < offset; at = listing.indexOf(10, at + 1)) {
-            line += 1;
-        }
-        return line;
-    }
-    return { count, text, lineAt };
-}
-
-// In the page: the lines on screen in the last listing, whole, each with
-// its number as the view places it. While the view lays out its blocks
-// anew it may have none for a moment: then no line is shown yet.
-function shownLines() {
-    const listings = /** @type {NodeListOf<HTMLElement>} */ (document.querySelectorAll('.listing'));
-    const listing = listings[listings.length - 1];
-    const state = {
-        elements: listing.querySelectorAll('*').length,
-        scrollHeight: listing.scrollHeight,
-        scrollTop: listing.scrollTop,
-        lastScrollTop: listing.scrollHeight - listing.clientHeight,
-    };
-    if (listing.querySelector('.block') === null) {
-        return { ...state, lines: [], pageLines: 1, lineHeight: NaN };
-    }
-    const box = listing.getBoundingClientRect();
-    const top = box.top + listing.clientTop;
-    const bottom = top + listing.clientHeight;
-    const lineHeight = (() => {
-        // The height a line takes, as laid out: an engine may round the
-        // computed line height (WebKitGTK lays out 18 px lines at 17).
-        const block = /** @type {HTMLElement} */ (listing.querySelector('.block'));
-        const rows = block.textContent.split('\n');
-        return block.getBoundingClientRect().height / (rows[rows.length - 1] === '' ? rows.length - 1 : rows.length);
-    })();
-    const lines = [];
-    for (const block of /** @type {NodeListOf<HTMLElement>} */ (listing.querySelectorAll('.block'))) {
-        const blockTop = block.getBoundingClientRect().top;
-        const texts = block.textContent.split('\n');
-        if (texts[texts.length - 1] === '') {
-            texts.pop();
-        }
-        texts.forEach((text, row) => {
-            const lineTop = blockTop + row * lineHeight;
-            if (lineTop >= top - 0.5 && lineTop + lineHeight <= bottom + 0.5) {
-                lines.push({ number: Number(block.dataset.line) + row, text });
-            }
-        });
-    }
-    lines.sort((a, b) => a.number - b.number);
-    return { ...state, lines, pageLines: Math.floor(listing.clientHeight / lineHeight) - 1, lineHeight };
-}
 
 // In the page: what the last listing's scroll position maps onto, the
 // scroll range proportionally onto the listing's height.

@@ -69,13 +69,54 @@ test("the listing fuzz target's corpus and regressions are listed as by the prog
     }
 });
 
-test('files listed at the same time do not mix', async () => {
+test('files listed at the same time do not mix, also while the lister is being made', async () => {
     const names = ['one.sys', 'two.sys', 'three.sys'];
-    const listed = await Promise.all(names.map((name) => listFile(example, name)));
+    const files = [example, example.subarray(0, 3000), example];
+    const expected = names.map((name, index) => asTheProgramLists(files[index], name));
+    // In a process of its own, the calls wait for the lister together, the
+    // bytes they were given changed as they wait.
+    const run = spawnSync(
+        process.execPath,
+        [
+            '--input-type=module',
+            '-e',
+            `import { readFileSync } from 'node:fs';
+            const { listFile } = await import('cfgshow');
+            const example = readFileSync(process.argv[1]);
+            const files = [example, example.subarray(0, 3000), example];
+            const names = ${JSON.stringify(names)};
+            const listing = Promise.all(names.map((name, index) => listFile(files[index], name)));
+            example.fill(0);
+            const listed = await listing;
+            console.log(JSON.stringify(listed.map(({ listing, status }) => [Buffer.from(listing).toString('base64'), status])));`,
+            join(sourceDir, 'examples', 'example.sys'),
+        ],
+        { encoding: 'utf8' },
+    );
+    assert.equal(run.status, 0, run.stderr);
+    const whileMade = JSON.parse(run.stdout);
+    const once = await Promise.all(names.map((name, index) => listFile(files[index], name)));
     for (const [index, name] of names.entries()) {
-        const expected = asTheProgramLists(example, name);
-        assert.ok(Buffer.from(listed[index].listing).equals(expected.listing), name);
+        assert.equal(whileMade[index][0], expected[index].listing.toString('base64'), `${name}, while made`);
+        assert.equal(whileMade[index][1], expected[index].status, `${name}, while made`);
+        assert.ok(Buffer.from(once[index].listing).equals(expected[index].listing), name);
     }
+});
+
+test('a call that fails in the middle of its listing rejects, and the next lists as the program does', async () => {
+    // The listing grows in a resizable buffer (node 20 and later), whose
+    // growth fails here once the module has begun to hand it out.
+    const resize = ArrayBuffer.prototype.resize;
+    ArrayBuffer.prototype.resize = () => {
+        throw new RangeError('no room for the listing');
+    };
+    try {
+        await assert.rejects(listFile(example, 'failed.sys'), /no room for the listing/);
+    } finally {
+        ArrayBuffer.prototype.resize = resize;
+    }
+    await assertListedAsByTheProgram(example, 'after.sys');
+    await assertListedAsByTheProgram(example.subarray(0, 1834), 'cut-after.sys');
 });
 
 test('input is held in memory within the limit of the program for a pipe', async () => {
