@@ -806,32 +806,42 @@ browserCase.measured(
     viewOptions,
 );
 
-// In the page: scrolls the only view sideways by its width, or to its start
-// if `start`, and, once the view has taken the scroll and what it paints of
-// lines 1 and 2 of itemLines is laid out (over the whole view, or to the
-// line's end), gives of each the characters on screen, those whose middle is
-// within the view, and the column of the first of them, as the item labels
-// there number them; and the frames it waited. After 600 frames it gives
-// what it has, which the case then finds wanting. `ends` is the text each
-// line ends with, `done` whether it has been seen to its end, and is left
-// out of the wait.
+// In the page: scrolls the only view sideways by the width its lines show
+// in, right of the line numbers, or to its start if `start`, and, once the
+// view has taken the scroll and what it paints of lines 1 and 2 of itemLines
+// is laid out (over that width, or to the line's end), gives of each the
+// characters on screen, those whose middle is within that width, and the
+// column of the first of them, as the item labels there number them; and
+// the frames it waited. After 600 frames it gives what it has, which the
+// case then finds wanting. `ends` is the text each line ends with, `done`
+// whether it has been seen to its end, and is left out of the wait.
 async function sweptScreen(start, ends, done) {
     const listing = /** @type {HTMLElement} */ (document.querySelector('.listing'));
+    // The lines pass under the numbers, which stand at the view's left edge.
+    const edges = () => {
+        const box = listing.getBoundingClientRect();
+        const numbers = listing.querySelector('.listing-gutter')?.getBoundingClientRect();
+        const right = box.left + listing.clientLeft + listing.clientWidth;
+        const top = box.top + listing.clientTop;
+        return {
+            left: numbers?.right ?? box.left + listing.clientLeft,
+            right,
+            top,
+            bottom: top + listing.clientHeight,
+        };
+    };
     const was = listing.scrollLeft;
     // The view's own listener, added before this one, has laid out what the
     // scroll brings when this one runs.
     const scrolled = new Promise((taken) => listing.addEventListener('scroll', taken, { once: true }));
-    listing.scrollLeft = start ? 0 : was + listing.clientWidth;
+    const { left: shownFrom, right: shownTo } = edges();
+    listing.scrollLeft = start ? 0 : was + (shownTo - shownFrom);
     if (listing.scrollLeft !== was) {
         await scrolled;
     }
     const range = document.createRange();
     const read = () => {
-        const box = listing.getBoundingClientRect();
-        const left = box.left + listing.clientLeft;
-        const right = left + listing.clientWidth;
-        const top = box.top + listing.clientTop;
-        const bottom = top + listing.clientHeight;
+        const { left, right, top, bottom } = edges();
         const block = listing.querySelector('.block[data-line="0"]');
         return ends.map((end, at) => {
             const row = block?.children[at + 1];
@@ -886,8 +896,8 @@ async function sweptScreen(start, ends, done) {
     }
 }
 
-// Sweeps lines 1 and 2 of itemLines from their start a view's width at a
-// time, as the scroll bar or Shift and the wheel do, until both have shown
+// Sweeps lines 1 and 2 of itemLines from their start the width they show in
+// at a time, as the scroll bar or Shift and the wheel do, until both have shown
 // their end: each screen shows the line's own characters at their columns,
 // and the screens, in order, leave none out, so that every item is seen (one
 // the view's edge cuts in two, half on each side). Gives the screens it took
@@ -897,10 +907,15 @@ async function sweepItems(page, what) {
     const ends = lines.map((line) => line.slice(-8).replace(/^[^i]*/, ''));
     const { advance, width } = await page.evaluate(() => {
         const listing = /** @type {HTMLElement} */ (document.querySelector('.listing'));
-        return { advance: Number(listing.dataset.advance), width: listing.clientWidth };
+        const numbers = listing.querySelector('.listing-gutter')?.getBoundingClientRect();
+        const left = numbers?.right ?? listing.getBoundingClientRect().left + listing.clientLeft;
+        return {
+            advance: Number(listing.dataset.advance),
+            width: listing.getBoundingClientRect().left + listing.clientLeft + listing.clientWidth - left,
+        };
     });
     // The screens the longer line takes, and a few more for the view's
-    // edges: a sweep that moves by less than the view's width runs out.
+    // edges: a sweep that moves by less than that width runs out.
     const most = Math.ceil((lines[1].length * advance) / width) + 3;
     // The column up to which each line has been seen, and where the last
     // screen began.
