@@ -325,16 +325,12 @@ browserCase.measured('stops a run and lists the next choice', async ({ t, page, 
         ),
     );
     await page.click('#stop');
-    if (can('workers')) {
-        for (const waitedFrom = Date.now(); page.workerCount() > 0 && Date.now() - waitedFrom < 5000;) {
-            await pause(5);
-        }
-        const endedIn = Date.now() - (await page.evaluate(() => window.cfgshowTest.stopClickedAt));
-        t.diagnostic(`the worker ended ${endedIn.toFixed(0)} ms after the page took the click on Stop`);
-        assert.ok(endedIn <= 300, `the worker ended ${endedIn.toFixed(0)} ms after the page took the click on Stop`);
-    } else {
-        t.diagnostic(why('workers'));
+    for (const waitedFrom = Date.now(); page.workerCount() > 0 && Date.now() - waitedFrom < 5000;) {
+        await pause(5);
     }
+    const endedIn = Date.now() - (await page.evaluate(() => window.cfgshowTest.stopClickedAt));
+    t.diagnostic(`the worker ended ${endedIn.toFixed(0)} ms after the page took the click on Stop`);
+    assert.ok(endedIn <= 300, `the worker ended ${endedIn.toFixed(0)} ms after the page took the click on Stop`);
     await page.waitFor('body[data-state="stopped"]');
     assert.equal(
         await page.evaluate(() => document.getElementById('status')?.textContent),

@@ -12,6 +12,7 @@
 //   CFGSHOW_ENGINE    the engine (engines.mjs)
 //   CFGSHOW_SOURCE_DIR the source tree, whose example and page code the cases use
 //   CFGSHOW_ESBUILD   the esbuild that bundles the page (page_code.mjs)
+//   CFGSHOW_CASE_SECONDS how long CTest lets a case take
 
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
@@ -20,14 +21,14 @@ import { basename, dirname, join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import test from 'node:test';
 
-import { can, engine, launch, pause, why } from './engines.mjs';
+import { can, engine, launch, pause, waitedFor, why } from './engines.mjs';
 
-const required = (name) => {
+const required = (name, as = resolve) => {
     const value = process.env[name];
     if (value === undefined) {
         throw new Error(`${name} is not set: the browser cases are run by CTest (ctest -L browser), which sets it`);
     }
-    return resolve(value);
+    return as(value);
 };
 export const pagePath = required('CFGSHOW_PAGE');
 export const pageUrl = pathToFileURL(pagePath).href;
@@ -37,6 +38,9 @@ const workRoot = required('CFGSHOW_WORK');
 export const sourceDir = required('CFGSHOW_SOURCE_DIR');
 export const esbuild = required('CFGSHOW_ESBUILD');
 export const example = readFileSync(join(sourceDir, 'examples', 'example.sys'));
+// A case that has not ended a minute before CTest would end it fails,
+// naming what it was waiting for, and closes its browser in that minute.
+const caseMs = (Number(required('CFGSHOW_CASE_SECONDS', String)) - 60) * 1000;
 
 // A case stops, skipped, by throwing this: the reason is shown beside the
 // case, and CTest counts it as skipped.
@@ -70,19 +74,37 @@ export function browserCase(title, body, options = {}) {
         if (downloads) {
             mkdirSync(downloads);
         }
-        const browser = await launch({ downloads, dark: options.dark, showScrollbars: options.showScrollbars });
-        t.diagnostic(`${engine} ${browser.version}`);
-        try {
+        /** @type {import('./harness').Browser | undefined} */
+        let browser;
+        const run = async () => {
+            browser = await launch({ downloads, dark: options.dark, showScrollbars: options.showScrollbars });
+            t.diagnostic(`${engine} ${browser.version}`);
             const page = await browser.newPage(options);
             await page.goto(pageUrl);
             await body({ t, browser, page, work });
+        };
+        let timer;
+        const outOfTime = new Promise((_, fail) => {
+            timer = setTimeout(() => {
+                const waits = waitedFor();
+                fail(
+                    new Error(
+                        `the case did not end in ${caseMs / 1000} s; it was waiting for ` +
+                            (waits.length > 0 ? waits.join('; ') : "none of the harness's waits"),
+                    ),
+                );
+            }, caseMs);
+        });
+        try {
+            await Promise.race([run(), outOfTime]);
         } catch (error) {
             if (!(error instanceof Skip)) {
                 throw error;
             }
             t.skip(error.message);
         } finally {
-            await browser.close();
+            clearTimeout(timer);
+            await browser?.close();
         }
     });
 }

@@ -49,7 +49,6 @@ const cannot = {
         requests: 'WebDriver does not report the requests a page makes',
         narrow: "MiniBrowser's window does not go narrower than about 447 px of page: the bare view stands in",
         consoleErrors: "WebDriver does not report the console's errors: only the window's error events are watched",
-        workers: "WebDriver does not report a page's workers",
         readClipboard: "WebKitGTK does not let a page's script read the clipboard, not even under WebDriver",
         print: 'WebKitWebDriver has no Print Page command: the print form and the print rules are checked, not a PDF',
     },
@@ -135,19 +134,83 @@ function freePort() {
 
 const pause = (ms) => new Promise((done) => setTimeout(done, ms));
 
+// What the case is waiting for now, each with when it began: a case that
+// runs out of time names them (common.mjs).
+const awaiting = new Map();
+export const waitedFor = () =>
+    [...awaiting.values()].map(({ what, since }) => `${what} (for ${((Date.now() - since) / 1000).toFixed(0)} s)`);
+
+// `promise`, noted as what the case waits for until it settles.
+/**
+ * @template T
+ * @param {string} what
+ * @param {PromiseLike<T>} promise
+ * @returns {Promise<T>}
+ */
+async function noting(what, promise) {
+    const key = Symbol(what);
+    awaiting.set(key, { what, since: Date.now() });
+    try {
+        return await promise;
+    } finally {
+        awaiting.delete(key);
+    }
+}
+
+// `promise`, or a failure saying what did not come after `ms`: no wait of
+// the harness is left without an end, so that a browser that stops
+// answering fails its case with the step it stopped at.
+/**
+ * @template T
+ * @param {PromiseLike<T>} promise
+ * @param {number} ms
+ * @param {string} what
+ * @returns {Promise<T>}
+ */
+async function bounded(promise, ms, what) {
+    let timer;
+    const late = new Promise((_, fail) => {
+        timer = setTimeout(() => fail(new Error(`${what}: no answer in ${ms / 1000} s`)), ms);
+    });
+    try {
+        return await noting(what, Promise.race([promise, late]));
+    } finally {
+        clearTimeout(timer);
+    }
+}
+
+// Ends the processes (of processTree) that are still there, at once.
+function killAll(processes) {
+    for (const { pid } of processes) {
+        try {
+            process.kill(pid, 'SIGKILL');
+        } catch {
+            // It has ended meanwhile.
+        }
+    }
+}
+
 // The wait of an engine whose driver has no wait of its own for an element:
-// asks the page through `evaluate` every 50 ms until the selector finds one.
+// asks the page through `evaluate` every 50 ms until the selector finds one,
+// and says what the page's status line said if it never does.
 const waiterFor =
     (evaluate) =>
-    async (selector, timeout = 120000) => {
-        const started = Date.now();
-        while (!(await evaluate((s) => document.querySelector(s) !== null, selector))) {
-            if (Date.now() - started > timeout) {
-                throw new Error(`waited ${timeout} ms for ${selector}`);
-            }
-            await pause(50);
-        }
-    };
+    (selector, timeout = 120000) =>
+        noting(
+            `the page's ${selector}`,
+            (async () => {
+                const started = Date.now();
+                while (!(await evaluate((s) => document.querySelector(s) !== null, selector))) {
+                    if (Date.now() - started > timeout) {
+                        const status = await evaluate(() => document.getElementById('status')?.textContent);
+                        throw new Error(
+                            `waited ${timeout} ms for ${selector}; the status said ${JSON.stringify(status)}`,
+                        );
+                    }
+                    await pause(50);
+                }
+            })(),
+        );
 
 // Launches the engine. `downloads` is the folder that downloads go to;
 // `dark` asks for the dark scheme from the start, where it cannot be
@@ -173,9 +236,15 @@ export async function launch({ downloads, dark = false, showScrollbars = false }
         ) / 1024;
     return {
         ...driven,
+        // A browser that does not close in time is ended, and the case
+        // fails saying so.
         async close() {
+            const processes = processTree(driven.pid);
             try {
-                await driven.close();
+                await bounded(driven.close(), 30000, `${engine}: closing the browser`);
+            } catch (error) {
+                killAll(processes);
+                throw error;
             } finally {
                 rmSync(profile, { recursive: true, force: true });
             }
@@ -293,7 +362,8 @@ async function launchWebKit(profile, downloads, dark) {
         // meanwhile.
         for (let waited = 0; !exited && waited < 10000; waited += 50) {
             try {
-                if ((await fetch(`http://127.0.0.1:${port}/status`)).ok) {
+                const status = await fetch(`http://127.0.0.1:${port}/status`, { signal: AbortSignal.timeout(2000) });
+                if (status.ok) {
                     driver = started;
                     break;
                 }
@@ -309,13 +379,28 @@ async function launchWebKit(profile, downloads, dark) {
         }
     }
     const miniBrowser = process.env.MINIBROWSER ?? '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
-    const session = await new Builder()
-        .usingServer(`http://127.0.0.1:${port}`)
-        .withCapabilities({
-            'browserName': 'MiniBrowser',
-            'webkitgtk:browserOptions': { binary: miniBrowser, args: ['--automation'] },
-        })
-        .build();
+    let session;
+    try {
+        session = await bounded(
+            new Builder()
+                .usingServer(`http://127.0.0.1:${port}`)
+                .withCapabilities({
+                    'browserName': 'MiniBrowser',
+                    'webkitgtk:browserOptions': { binary: miniBrowser, args: ['--automation'] },
+                })
+                .build(),
+            60000,
+            'WebKitWebDriver: a session with MiniBrowser',
+        );
+    } catch (error) {
+        killAll(processTree(/** @type {number} */ (driver.pid)));
+        throw error;
+    }
+    // Each command has a bound far beyond what any takes when it works: one
+    // that gets no answer fails its case, naming the command.
+    const executor = session.getExecutor();
+    const execute = executor.execute.bind(executor);
+    executor.execute = (command) => bounded(execute(command), 120000, `WebKitWebDriver: ${command.getName()}`);
     const version = spawnSync('dpkg-query', ['-W', '-f=${Version}', 'libwebkit2gtk-4.1-0']).stdout.toString();
     let opened = false;
     return {
@@ -334,8 +419,42 @@ async function launchWebKit(profile, downloads, dark) {
                 throw new Error('webkit: one page a browser');
             }
             opened = true;
-            return webDriverPage(session, home, { width, height });
+            return webDriverPage(session, home, { width, height }, webKitWorkers(/** @type {number} */ (driver.pid)));
         },
+    };
+}
+
+// WebKitGTK runs each worker of a page as a thread of the page's web
+// process, named so: the count of those threads under `root` is the count of
+// the page's workers. The web processes are found once, and again only when
+// one has gone.
+function webKitWorkers(root) {
+    /** @type {number[]} */
+    let webProcesses = [];
+    const threadNames = (pid) =>
+        readdirSync(`/proc/${pid}/task`).map((thread) => {
+            try {
+                return readFileSync(`/proc/${pid}/task/${thread}/comm`, 'latin1').trim();
+            } catch {
+                return '';
+            }
+        });
+    const find = () => {
+        webProcesses = processTree(root)
+            .filter(({ command }) => isPageProcess.webkit(command))
+            .map(({ pid }) => pid);
+    };
+    const count = () => webProcesses.flatMap(threadNames).filter((name) => name === 'WebCore: Worker').length;
+    return () => {
+        if (webProcesses.length === 0) {
+            find();
+        }
+        try {
+            return count();
+        } catch {
+            find();
+            return count();
+        }
     };
 }
 
@@ -583,7 +702,7 @@ const webDriverKey = (key) => webDriverKeys[key] ?? key;
 // The page of a WebDriver session. MiniBrowser's home holds its own files
 // beside the downloads, which are told apart by being new.
 /** @returns {Promise<import('./harness').Page>} */
-async function webDriverPage(session, home, { width, height }) {
+async function webDriverPage(session, home, { width, height }, workerCount) {
     // The window's size that gives the page the viewport asked for.
     async function setViewport(innerWidth, innerHeight) {
         await session.manage().window().setRect({ width: innerWidth, height: innerHeight });
@@ -718,9 +837,7 @@ async function webDriverPage(session, home, { width, height }) {
         setDark: unable('mediaEmulation'),
         preload: unable('preload'),
         collectGarbage: unable('collectGarbage'),
-        workerCount: () => {
-            throw new Error(why('workers'));
-        },
+        workerCount,
         readClipboard: unable('readClipboard'),
     };
 }
@@ -765,19 +882,28 @@ export async function bareWebKitView(url, { width, height }) {
                 waiting.push(resolve);
             }
         });
-    const ask = async (request) => {
-        view.stdin.write(`${JSON.stringify(request)}\n`);
-        const message = await next();
+    // Each answer is awaited for a bounded time; a view that gives none is
+    // ended, so that no answer of it comes late for the next request.
+    const answerOf = async (what) => {
+        const message = await bounded(next(), 60000, `webkit view: ${what}`).catch((error) => {
+            view.kill('SIGKILL');
+            throw error;
+        });
         if (message.error !== undefined) {
-            throw new Error(`webkit view: ${message.error}`);
+            throw new Error(`webkit view: ${what}: ${message.error}`);
         }
         return message.value;
     };
-    const evaluate = (fn, ...args) => ask({ script: `(${fn}).apply(null, ${JSON.stringify(args)})` });
-    const loaded = await next();
-    if (loaded.error !== undefined) {
-        throw new Error(`webkit view: ${loaded.error}`);
-    }
+    const ask = (request, what) => {
+        view.stdin.write(`${JSON.stringify(request)}\n`);
+        return answerOf(what);
+    };
+    const evaluate = (fn, ...args) =>
+        ask(
+            { script: `(${fn}).apply(null, ${JSON.stringify(args)})` },
+            `the script ${String(fn).replace(/\s+/g, ' ').slice(0, 60)}`,
+        );
+    await answerOf('loading the page');
     await evaluate(watchPage);
     return {
         evaluate,
@@ -785,15 +911,17 @@ export async function bareWebKitView(url, { width, height }) {
         // A click on the input opens the page's chooser, which the view
         // answers with the files.
         async pick(paths) {
-            await ask({ files: paths });
             const box = await evaluate(() => {
                 const input = /** @type {HTMLElement} */ (document.getElementById('files'));
                 input.scrollIntoView({ block: 'nearest' });
                 return input.getBoundingClientRect().toJSON();
             });
-            await ask({ click: [box.left + 10, box.top + box.height / 2] });
+            await ask(
+                { pick: { files: paths, at: [box.left + 10, box.top + box.height / 2] } },
+                `the chooser of ${paths.length} files`,
+            );
         },
-        screenshot: (path) => ask({ snapshot: path }),
+        screenshot: (path) => ask({ snapshot: path }, `a snapshot to ${path}`),
         errors: () => evaluate(() => window.cfgshowTest?.errors ?? []),
         async close() {
             if (ended === undefined) {

@@ -177,8 +177,18 @@ browserCase.measured('lists 3,000 files with no task over 200 ms', async ({ t, p
                 { capture: true, once: true },
             ),
         );
-        const { seconds, shown } = await pick(page, paths);
-        const { chosenAt, tasks, source } = await page.evaluate(() => ({
+        // What is measured is each task, not the whole: on a slow machine
+        // the files may take minutes. What is shown of them is asked for in
+        // sums, not file by file: an answer of 600 kB from the bare view
+        // once never came whole on a loaded machine.
+        await choose(page, paths);
+        await page.waitFor('body[data-state="done"]', 400000);
+        const { seconds, shown, whole, chosenAt, tasks, source } = await page.evaluate(() => ({
+            seconds: Number(document.body.dataset.seconds),
+            shown: document.querySelectorAll('section.file').length,
+            whole: Array.from(document.querySelectorAll('section.file .outcome')).filter((outcome) =>
+                outcome.textContent?.startsWith('Listed whole.'),
+            ).length,
             chosenAt: window.cfgshowTest.chosenAt,
             tasks: window.cfgshowTest.longTasks.map(({ startTime, duration }) => ({ startTime, duration })),
             source: window.cfgshowTest.longTaskSource,
@@ -194,8 +204,8 @@ browserCase.measured('lists 3,000 files with no task over 200 ms', async ({ t, p
             `${engine}: 3,000 files in ${seconds} s (${(seconds / 3).toFixed(1)} ms a file), the longest ` +
                 `task ${longest.toFixed(0)} ms, ${pagesParts.filter((part) => part > 50).length} over 50 ms`,
         );
-        assert.equal(shown.length, 3000);
-        assert.ok(shown.every(({ outcome }) => outcome.startsWith('Listed whole.')));
+        assert.equal(shown, 3000);
+        assert.equal(whole, 3000, 'every file is listed whole');
         assert.ok(longest <= 200, `a task of ${longest.toFixed(0)} ms held the page up`);
         await assertNoErrors(t, page);
     } finally {

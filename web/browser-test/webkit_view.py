@@ -7,13 +7,17 @@
 #   python3 webkit_view.py URL WIDTH HEIGHT
 #
 # It reads one request a line, in JSON, and answers each with one line:
-#   {"files": [PATH...]}    the files the next chooser is answered with
+#   {"pick": {"files": [PATH...], "at": [X, Y]}}
+#                           a click of the first button at X, Y of the page,
+#                           answered once the chooser it opens is answered
+#                           with the files, or {"error": ...} if none opens
 #   {"script": TEXT}        TEXT run in the page: {"value": ...} or {"error": ...}
-#   {"click": [X, Y]}       a click of the first button at X, Y of the page
 #   {"snapshot": PATH}      the page as shown, written to PATH as PNG
-# and says {"loaded": true} once the page has loaded. It ends with its input.
+# and says {"loaded": true} once the page has first loaded. It ends with its
+# input, and with status 1 if the page's process ends.
 
 import json
+import os
 import sys
 
 import gi
@@ -27,7 +31,10 @@ gi.require_foreign('cairo')
 from gi.repository import Gdk, GLib, Gtk, WebKit2  # noqa: E402
 
 url, width, height = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
-chosen = []
+# A click that should open the chooser and does not within this long fails.
+CHOOSER_WAIT_MS = 10000
+# The files of the pick going on, and its timer.
+picking = None
 window = Gtk.Window()
 window.set_default_size(width, height)
 view = WebKit2.WebView()
@@ -40,13 +47,43 @@ def answer(message):
 
 
 def choose(_view, request):
-    request.select_files(chosen)
+    global picking
+    if picking is None:
+        request.cancel()
+        return True
+    files, timer = picking
+    picking = None
+    GLib.source_remove(timer)
+    request.select_files(files)
+    answer({'value': None})
     return True
 
 
+def no_chooser():
+    global picking
+    picking = None
+    answer({'error': f'the click opened no file chooser within {CHOOSER_WAIT_MS} ms'})
+    return False
+
+
+first_load = True
+
+
 def loaded(_view, event):
-    if event == WebKit2.LoadEvent.FINISHED:
+    global first_load
+    if event == WebKit2.LoadEvent.FINISHED and first_load:
+        first_load = False
         answer({'loaded': True})
+
+
+status = 0
+
+
+def process_ended(_view, reason):
+    global status
+    sys.stderr.write(f'webkit_view.py: the page\'s web process ended ({reason.value_nick})\n')
+    status = 1
+    Gtk.main_quit()
 
 
 def evaluated(source, result, _data):
@@ -84,29 +121,42 @@ def click(x, y):
         view.event(event)
 
 
-def request(_channel, _condition):
-    line = sys.stdin.readline()
-    if not line:
-        Gtk.main_quit()
-        return False
-    asked = json.loads(line)
-    if 'files' in asked:
-        chosen[:] = asked['files']
-        answer({'value': None})
-    elif 'click' in asked:
-        click(*asked['click'])
-        answer({'value': None})
+def handle(asked):
+    global picking
+    if 'pick' in asked:
+        picking = (asked['pick']['files'], GLib.timeout_add(CHOOSER_WAIT_MS, no_chooser))
+        click(*asked['pick']['at'])
     elif 'script' in asked:
         view.evaluate_javascript(asked['script'], -1, None, None, None, evaluated, None)
     elif 'snapshot' in asked:
         view.get_snapshot(WebKit2.SnapshotRegion.VISIBLE, WebKit2.SnapshotOptions.NONE, None, snapshot_taken,
                           asked['snapshot'])
+
+
+# Read from the descriptor itself, not through Python's buffered stdin,
+# which would keep a second line that came with the first out of sight of
+# the watch, unanswered.
+unread = b''
+
+
+def request(_channel, _condition):
+    global unread
+    chunk = os.read(sys.stdin.fileno(), 1 << 16)
+    if not chunk:
+        Gtk.main_quit()
+        return False
+    unread += chunk
+    *lines, unread = unread.split(b'\n')
+    for line in lines:
+        handle(json.loads(line))
     return True
 
 
 view.connect('run-file-chooser', choose)
 view.connect('load-changed', loaded)
+view.connect('web-process-terminated', process_ended)
 GLib.io_add_watch(GLib.IOChannel.unix_new(sys.stdin.fileno()), GLib.IO_IN | GLib.IO_HUP, request)
 window.show_all()
 view.load_uri(url)
 Gtk.main()
+sys.exit(status)
