@@ -28,14 +28,17 @@ export function listenToScrolls({ element, layout }) {
     /**
      * @param {import('./view_geometry.js').Axis} along
      * @param {number} scroll the scroll position along it now
-     * @param {number} far a move farther than this goes by the mapping
+     * @param {number} far a move farther than this goes by the mapping, give
+     *     or take the pixel to which an engine rounds a scroll position (a
+     *     screen's width from a fraction of a pixel goes a little further in
+     *     Firefox)
      */
     function scrolled(along, scroll, far) {
         if (scroll !== along.own) {
             const moved = scroll - along.own;
             along.own = scroll;
             along.anchor = scroll;
-            if (onScrollBar || Math.abs(moved) > far) {
+            if (onScrollBar || Math.abs(moved) > far + 1) {
                 along.offset = Math.min(Math.max(0, along.offsetFor(along.anchor)), along.last());
             } else {
                 along.offset = Math.min(Math.max(0, along.offset + moved), along.last());

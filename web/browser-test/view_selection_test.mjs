@@ -87,6 +87,13 @@ function viewShown() {
 
 // The engine's page with what these cases do to it.
 function viewPage(page) {
+    // Once the view has laid out the lines it shows and stands still.
+    const settled = () =>
+        waitUntil(
+            () => page.evaluate(viewShown),
+            (shown) => shown.covered,
+            { held: true },
+        );
     return {
         ...page,
         engine: page,
@@ -133,11 +140,16 @@ function viewPage(page) {
             for (let time = 0; time < times; time += 1) {
                 await page.press(key);
             }
-            await waitUntil(
-                () => page.evaluate(viewShown),
-                (shown) => shown.covered,
-                { held: true },
-            );
+            await settled();
+        },
+        // Takes the scroll bar's thumb to `fraction` of its way down, as a
+        // drag of it does, and waits as press does.
+        async scrollBar(fraction) {
+            await page.evaluate((to) => {
+                const listing = /** @type {HTMLElement} */ (document.querySelector('.listing'));
+                listing.scrollTop = to * (listing.scrollHeight - listing.clientHeight);
+            }, fraction);
+            await settled();
         },
         // Copies, and once more when the view has said that the selection
         // is still being read and then that it is read, as it asks; what the
@@ -794,6 +806,213 @@ browserCase.measured(
     viewOptions,
 );
 
+// In the page: scrolls the only view sideways by the width its lines show
+// in, right of the line numbers, or to its start if `start`, and, once the
+// view has taken the scroll and what it paints of lines 1 and 2 of itemLines
+// is laid out (over that width, or to the line's end), gives of each the
+// characters on screen, those whose middle is within that width, and the
+// column of the first of them, as the item labels there number them; and
+// the frames it waited. After 600 frames it gives what it has, which the
+// case then finds wanting. `ends` is the text each line ends with, `done`
+// whether it has been seen to its end, and is left out of the wait.
+async function sweptScreen(start, ends, done) {
+    const listing = /** @type {HTMLElement} */ (document.querySelector('.listing'));
+    // The lines pass under the numbers, which stand at the view's left edge.
+    const edges = () => {
+        const box = listing.getBoundingClientRect();
+        const numbers = listing.querySelector('.listing-gutter')?.getBoundingClientRect();
+        const right = box.left + listing.clientLeft + listing.clientWidth;
+        const top = box.top + listing.clientTop;
+        return {
+            left: numbers?.right ?? box.left + listing.clientLeft,
+            right,
+            top,
+            bottom: top + listing.clientHeight,
+        };
+    };
+    const was = listing.scrollLeft;
+    // The view's own listener, added before this one, has laid out what the
+    // scroll brings when this one runs.
+    const scrolled = new Promise((taken) => listing.addEventListener('scroll', taken, { once: true }));
+    const { left: shownFrom, right: shownTo } = edges();
+    listing.scrollLeft = start ? 0 : was + (shownTo - shownFrom);
+    if (listing.scrollLeft !== was) {
+        await scrolled;
+    }
+    const range = document.createRange();
+    const read = () => {
+        const { left, right, top, bottom } = edges();
+        const block = listing.querySelector('.block[data-line="0"]');
+        return ends.map((end, at) => {
+            const row = block?.children[at + 1];
+            const text = /** @type {Text | null | undefined} */ (row?.firstChild);
+            if (row === undefined || text === null || text === undefined) {
+                return { covered: false, column: NaN, shown: '' };
+            }
+            const rowBox = row.getBoundingClientRect();
+            const data = text.data;
+            const length = data.length - 1;
+            // The first character whose middle is past `edge`: characters
+            // stand left to right. Half a pixel either way, so that one cut
+            // in two by the edge is on one screen at least.
+            const firstPast = (edge) => {
+                let low = 0;
+                let high = length;
+                while (low < high) {
+                    const middle = Math.floor((low + high) / 2);
+                    range.setStart(text, middle);
+                    range.setEnd(text, middle + 1);
+                    const { left: from, right: to } = range.getBoundingClientRect();
+                    if ((from + to) / 2 > edge) {
+                        high = middle;
+                    } else {
+                        low = middle + 1;
+                    }
+                }
+                return low;
+            };
+            const first = firstPast(left - 0.5);
+            const past = firstPast(right + 0.5);
+            // What lies beyond either end of the text laid out is not laid
+            // out yet, unless that end is the line's.
+            const covered =
+                rowBox.top >= top &&
+                rowBox.bottom <= bottom &&
+                (first > 0 || data.startsWith('i0.')) &&
+                (past < length || data.endsWith(`${end}\n`));
+            // Items are 8 columns each, i-end the last of line 1's.
+            const label = /i(\d+)\./.exec(data) ?? /i-end/.exec(data);
+            const column =
+                label === null ? NaN : 8 * (label[1] === undefined ? 24576 : Number(label[1])) - label.index + first;
+            return { covered, column, shown: data.slice(first, past) };
+        });
+    };
+    for (let frame = 0; ; frame += 1) {
+        const rows = read();
+        if (rows.every((row, at) => row.covered || done[at]) || frame === 600) {
+            return { rows, frames: frame, scrolled: [was, listing.scrollLeft] };
+        }
+        await new Promise((next) => requestAnimationFrame(next));
+    }
+}
+
+// Sweeps lines 1 and 2 of itemLines from their start the width they show in
+// at a time, as the scroll bar or Shift and the wheel do, until both have shown
+// their end: each screen shows the line's own characters at their columns,
+// and the screens, in order, leave none out, so that every item is seen (one
+// the view's edge cuts in two, half on each side). Gives the screens it took
+// and their time.
+async function sweepItems(page, what) {
+    const lines = Buffer.from(itemLines()).toString('latin1').split('\n').slice(1, 3);
+    const ends = lines.map((line) => line.slice(-8).replace(/^[^i]*/, ''));
+    const { advance, width } = await page.evaluate(() => {
+        const listing = /** @type {HTMLElement} */ (document.querySelector('.listing'));
+        const numbers = listing.querySelector('.listing-gutter')?.getBoundingClientRect();
+        const left = numbers?.right ?? listing.getBoundingClientRect().left + listing.clientLeft;
+        return {
+            advance: Number(listing.dataset.advance),
+            width: listing.getBoundingClientRect().left + listing.clientLeft + listing.clientWidth - left,
+        };
+    });
+    // The screens the longer line takes, and a few more for the view's
+    // edges: a sweep that moves by less than that width runs out.
+    const most = Math.ceil((lines[1].length * advance) / width) + 3;
+    // The column up to which each line has been seen, and where the last
+    // screen began.
+    const seen = lines.map(() => 0);
+    const began = lines.map(() => 0);
+    const started = Date.now();
+    let frames = 0;
+    let screen = 0;
+    for (; seen.some((column, at) => column < lines[at].length); screen += 1) {
+        assert.ok(screen < most, `${what}: the lines seen to columns ${seen} after ${screen} screens`);
+        const done = seen.map((column, at) => column >= lines[at].length);
+        const { rows, frames: waited, scrolled } = await page.evaluate(sweptScreen, screen === 0, ends, done);
+        frames += waited;
+        rows.forEach(({ covered, column, shown }, at) => {
+            if (done[at]) {
+                return;
+            }
+            const where = `${what}, line ${at + 1}, screen ${screen} (scrolled from ${scrolled[0]} to ${scrolled[1]})`;
+            assert.ok(covered, `${where}: laid out over the view: ${JSON.stringify(shown)}`);
+            assert.equal(shown, lines[at].slice(column, column + shown.length), `${where}: column ${column}`);
+            assert.ok(column >= began[at], `${where}: back at column ${column} from ${began[at]}`);
+            assert.ok(
+                column <= seen[at] && shown.length > 0,
+                `${where}: columns ${seen[at]} to ${column} never on screen (${lines[at].slice(seen[at], column)})`,
+            );
+            began[at] = column;
+            seen[at] = Math.max(seen[at], column + shown.length);
+        });
+    }
+    const seconds = (Date.now() - started) / 1000;
+    return { screens: screen, seconds, frames, advance, width };
+}
+
+browserCase.measured(
+    'sideways scrolls of a screen at a time reach every item of a long line, at 16 and 22 px',
+    inView(async ({ t, page }) => {
+        await page.show(itemLines);
+        for (const size of ['', '22px']) {
+            const before = await page.evaluate(() =>
+                Number(/** @type {HTMLElement} */ (document.querySelector('.listing')).dataset.advance),
+            );
+            if (size !== '') {
+                await page.evaluate((fontSize) => (document.documentElement.style.fontSize = fontSize), size);
+                await inPageUntil(
+                    page,
+                    (was) =>
+                        Number(/** @type {HTMLElement} */ (document.querySelector('.listing')).dataset.advance) > was,
+                    [before * 1.2],
+                );
+            }
+            const what = size === '' ? 'at the default size' : `at ${size}`;
+            const { screens, seconds, frames, advance, width } = await sweepItems(page, what);
+            t.diagnostic(
+                `${what}: ${screens} screens of ${width} px at ${advance} px a character in ${seconds.toFixed(1)} s, ` +
+                    `${((seconds * 1000) / screens).toFixed(0)} ms and ${(frames / screens).toFixed(1)} frames a screen`,
+            );
+        }
+        await page.evaluate(() => (document.documentElement.style.fontSize = ''));
+        await assertNoErrors(t, page);
+    }),
+    viewOptions,
+);
+
+// A listing of 8.4 million lines, 25.2 MB, which copy takes whole: line n
+// has n % 5 letters (line 0 none), each from a hash of the line's number and
+// its column, so that a slice taken some lines off is another text; made in
+// the page, and any slice of it made again here from the same letters.
+const deepCount = 8.4e6;
+const deepCode = (line, column) => 97 + ((Math.imul(line * 5 + column, 0x9e3779b1) >>> 16) % 26);
+const deepStart = (line) => Math.floor(line / 5) * 15 + [0, 1, 3, 6, 10][line % 5];
+const deepListing = `() => {
+    const deepCode = ${deepCode.toString()};
+    const bytes = new Uint8Array(${deepStart(deepCount)});
+    let at = 0;
+    for (let line = 0; line < ${deepCount}; line += 1) {
+        for (let column = 0; column < line % 5; column += 1) {
+            bytes[at++] = deepCode(line, column);
+        }
+        bytes[at++] = 10;
+    }
+    return bytes;
+}`;
+const deepOffset = (line, column) =>
+    deepStart(line) + (column === 'end' ? line % 5 : column === 'padding' ? 0 : Math.min(column, line % 5));
+// The text of the deep listing from byte `low` to byte `high`.
+function deepSlice(low, high) {
+    const bytes = Buffer.alloc(high - low);
+    for (let line = 5 * Math.floor(low / 15), at = deepStart(line); at < high; line += 1) {
+        for (let column = 0; column <= line % 5; column += 1, at += 1) {
+            if (at >= low && at < high) {
+                bytes[at - low] = column < line % 5 ? deepCode(line, column) : 10;
+            }
+        }
+    }
+    return bytes.toString('latin1');
+}
+
 // In the page: the blocks laid out, each { top, height }, once the view has
 // measured its lines as `lineHeight` or more, and the line height.
 function blocksLaidOut(lineHeight) {
@@ -812,7 +1031,7 @@ function blocksLaidOut(lineHeight) {
 browserCase.measured(
     'deep in a listing of 8.4 million lines a change of the font leaves no block overlapping or apart',
     inView(async ({ t, page }) => {
-        await page.show(() => new Uint8Array(8.4e6 * 2).fill(0x61).map((byte, at) => (at % 2 === 1 ? 10 : byte)));
+        await page.show(eval(deepListing));
         await page.press('End');
         await page.evaluate(() => {
             const listing = /** @type {HTMLElement} */ (document.querySelector('.listing'));
@@ -848,13 +1067,21 @@ browserCase.measured(
             seed = (seed * 1103515245 + 12345) % 2147483648;
             return Math.floor((seed / 2147483648) * count);
         };
-        const columns = [0, 1, 6, 17, 38, 'end', 'padding'];
-        const scrolls = ['PageDown', 'PageUp', 'End', 'Home', 'ArrowDown', 'ArrowUp'];
+        // The keys, and the scroll bar's thumb taken to a place chosen at
+        // random, as a drag of it takes it.
+        const scrolls = ['PageDown', 'PageUp', 'End', 'Home', 'ArrowDown', 'ArrowUp', 'the scroll bar'];
+        const scroll = async (how, times) => {
+            if (how !== 'the scroll bar') {
+                await page.press(how, times);
+            } else if (times > 0) {
+                await page.scrollBar(below(1000) / 1000);
+            }
+        };
         const same = (a, b) => a !== undefined && b !== undefined && a[0] === b[0] && a[1] === b[1];
         let last;
         // A place on screen, not where the pointer last went down or up, where a
         // press would count as a second click.
-        const somewhere = async (not) => {
+        const somewhere = async (columns, not) => {
             const { first, last: lastLine } = await page.evaluate(linesOnScreen);
             for (;;) {
                 const spot = [first + below(lastLine - first + 1), columns[below(columns.length)]];
@@ -863,33 +1090,61 @@ browserCase.measured(
                 }
             }
         };
-        for (const count of [5, 700, 163880]) {
-            await page.show(eval(numbered(count)));
+        const numberedListing = (count) => {
             const whole = numberedText(count);
-            for (let gesture = 0; gesture < 8; gesture += 1) {
-                await page.press(scrolls[below(scrolls.length)], 1 + below(3));
-                const from = await somewhere();
+            return {
+                count,
+                gestures: 8,
+                make: eval(numbered(count)),
+                columns: [0, 1, 6, 17, 38, 'end', 'padding'],
+                offset: offsetOf,
+                slice: (low, high) => whole.slice(low, high),
+            };
+        };
+        const listings = [
+            numberedListing(5),
+            numberedListing(700),
+            numberedListing(163880),
+            // More gestures where there is more to go wrong.
+            {
+                count: deepCount,
+                gestures: 16,
+                make: eval(deepListing),
+                columns: [0, 1, 3, 'end', 'padding'],
+                offset: deepOffset,
+                slice: deepSlice,
+            },
+        ];
+        const copied = [];
+        for (const { count, gestures, make, columns, offset, slice } of listings) {
+            await page.show(make);
+            for (let gesture = 0; gesture < gestures; gesture += 1) {
+                await scroll(scrolls[below(scrolls.length)], 1 + below(3));
+                const from = await somewhere(columns);
                 let to;
                 let what;
                 if (below(2) === 0) {
-                    to = await somewhere(from);
+                    to = await somewhere(columns, from);
                     what = `a drag from ${from} to ${to}`;
                     const start = await page.evaluate(pointAt, ...from);
                     await page.mouse.drag(start, await page.evaluate(pointAt, ...to), 5);
                 } else {
                     const start = await page.evaluate(pointAt, ...from);
                     await page.mouse.click(start.x, start.y);
-                    const scroll = scrolls[below(scrolls.length)];
-                    await page.press(scroll, below(4));
-                    to = await somewhere(from);
-                    what = `a click at ${from}, ${scroll}, a shift-click at ${to}`;
+                    const how = scrolls[below(scrolls.length)];
+                    const times = below(4);
+                    await scroll(how, times);
+                    to = await somewhere(columns, from);
+                    what = `a click at ${from}, ${how} ${times} times, a shift-click at ${to}`;
                     const end = await inPageUntil(page, pointAt, to);
                     await page.mouse.click(end.x, end.y, { shift: true });
                 }
                 last = to;
-                const [low, high] = [offsetOf(...from), offsetOf(...to)].sort((a, b) => a - b);
-                await copiedAs(page, whole.slice(low, high), `${count} lines: ${what}`);
+                const [low, high] = [offset(...from), offset(...to)].sort((a, b) => a - b);
+                await copiedAs(page, slice(low, high), `${count} lines: ${what}`);
+                copied.push(`${what}: ${high - low}`);
             }
+            t.diagnostic(`${count} lines, the characters copied: ${copied.splice(0).join('; ')}`);
         }
         await assertNoErrors(t, page);
     }),
