@@ -476,8 +476,10 @@ browserCase.measured(
 
 // In the page: a point of line `line` of the only view, at the start of the
 // character of column `column`, or 'end': right of the line's end, or
-// 'padding': in the padding left of it (clear of a scroll bar drawn over
-// the view, as WebKitGTK's is); undefined while its block is not laid out. The page is scrolled to show the whole view first.
+// 'padding': left of the line, over its number in the gutter (clear of a
+// scroll bar drawn over the view, as WebKitGTK's is), where a press stands
+// for the start of the line; undefined while its block is not laid out.
+// The page is scrolled to show the whole view first.
 function pointAt(line, column) {
     const listing = /** @type {HTMLElement} */ (document.querySelector('.listing'));
     listing.scrollIntoView({ block: 'nearest' });
