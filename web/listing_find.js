@@ -75,33 +75,6 @@ export function createListingFind(listing, { label, view, codePage, startWorker 
         previous.addEventListener('click', () => step(-1));
         next.addEventListener('click', () => step(1));
         field.addEventListener('input', () => search());
-        // A match selected in the listing takes WebKit's one selection of the
-        // page out of the field, which then has the focus and no caret, and
-        // a key typed goes nowhere: before each key, should the page's
-        // selection be elsewhere, the field takes the focus afresh, which
-        // gives it its caret again, where it last stood.
-        let caret = [0, 0];
-        const keepCaret = () => {
-            if (document.activeElement === field) {
-                caret = [field.selectionStart ?? 0, field.selectionEnd ?? 0];
-            }
-        };
-        for (const type of ['input', 'keyup', 'select', 'mouseup', 'focus']) {
-            field.addEventListener(type, keepCaret);
-        }
-        const caretBack = () => {
-            const selection = getSelection();
-            if (selection !== null && selection.rangeCount > 0 && !bar.contains(selection.anchorNode)) {
-                const [start, end] = caret;
-                field.blur();
-                field.focus();
-                field.setSelectionRange(start, end);
-            }
-        };
-        // A key goes in as it is pressed, after keydown, in a task of its own
-        // in WebKit: a match selected between them is made up for then.
-        field.addEventListener('keydown', caretBack);
-        field.addEventListener('keypress', caretBack);
         matchCase.addEventListener('change', () => search(true));
         bar.addEventListener('keydown', (event) => {
             if (event.key === 'Escape') {
@@ -277,10 +250,10 @@ export function createListingFind(listing, { label, view, codePage, startWorker 
         showCount();
     }
 
-    // The match shown is selected again as the field closes: a click in
-    // the field may have taken the page's selection. A read of it that
-    // fails then has no field left to be told in, and the selection stays
-    // as it was.
+    // The match shown, only marked while the field had the focus, is
+    // selected again as the field closes, now as the page's selection. A
+    // read of it that fails then has no field left to be told in, and the
+    // selection stays as it was.
     function closeField() {
         id += 1;
         endWorker();

@@ -9,8 +9,31 @@
 // that the page's selection moved; release() takes the view's selection off
 // the page as the view goes. pointOf and positionOfPoint map positions and
 // the points of the lines laid out to each other (view_points.js).
+//
+// While a field to type in has the focus (the search's, Ctrl+G's), the
+// page's selection is that field's caret: drawn on the lines, the listing's
+// selection would take it out of the field, and keys typed would go in at
+// its start or nowhere. Then the listing's selection is only marked, as the
+// highlight `listing-selection` (page.css), and drawn as the page's at its
+// next change once the focus is elsewhere, as when the field closes.
 
 import { pageSelection } from './view_registry.js';
+
+// The marks of every view on the page, in one highlight, where the browser
+// has highlights.
+const marks = typeof Highlight === 'function' ? new Highlight() : undefined;
+if (marks !== undefined) {
+    CSS.highlights.set('listing-selection', marks);
+}
+
+// Whether the focus is in a field to type in, not the listing's.
+function typingInAField() {
+    const active = document.activeElement;
+    return (
+        active instanceof HTMLTextAreaElement ||
+        (active instanceof HTMLInputElement && ['text', 'search'].includes(active.type))
+    );
+}
 
 /**
  * @param {ReturnType<typeof import('./listing_model.js').createListingModel>} model
@@ -30,15 +53,35 @@ export function createPageSelection(model, { pointOf, positionOfPoint }) {
         const { anchorNode, anchorOffset, focusNode, focusOffset } = pageSelection();
         drawn = { anchorNode, anchorOffset, focusNode, focusOffset };
     };
+    // The range this view has among the marks.
+    /** @type {Range | undefined} */
+    let marked;
+    function unmark() {
+        if (marked !== undefined) {
+            marks?.delete(marked);
+            marked = undefined;
+        }
+    }
     function draw() {
         const { selection } = model.state;
         if (adopting) {
             drawnNow();
             return;
         }
-        const browser = pageSelection();
         const from = selection && pointOf(selection.anchor);
         const to = selection && pointOf(selection.head);
+        unmark();
+        if (typingInAField()) {
+            if (marks !== undefined && selection !== undefined && from !== undefined && to !== undefined) {
+                const [start, end] = selection.anchor.byte <= selection.head.byte ? [from, to] : [to, from];
+                marked = new Range();
+                marked.setStart(start.node, start.offset);
+                marked.setEnd(end.node, end.offset);
+                marks.add(marked);
+            }
+            return;
+        }
+        const browser = pageSelection();
         const place = from !== undefined && to !== undefined && from.node === to.node && from.offset === to.offset;
         if (place && from.exact && to.exact) {
             // Only a place, laid out: a caret there, which caret browsing
@@ -62,8 +105,12 @@ export function createPageSelection(model, { pointOf, positionOfPoint }) {
     // The page's selection moved, and not as the view drew it: one that the
     // browser made within the lines laid out (touch and its handles, caret
     // browsing, a script) becomes the listing's; any other is the user's,
-    // elsewhere on the page, and ends the listing's.
+    // elsewhere on the page, and ends the listing's, but for the caret of a
+    // field typed in.
     function changed() {
+        if (typingInAField()) {
+            return;
+        }
         const browser = pageSelection();
         const still =
             drawn !== undefined &&
@@ -93,6 +140,7 @@ export function createPageSelection(model, { pointOf, positionOfPoint }) {
     }
 
     function release() {
+        unmark();
         if (drawn !== undefined && drawn.anchorNode !== null) {
             pageSelection().removeAllRanges();
         }

@@ -61,7 +61,9 @@ function findState() {
         barShown: find.querySelector('.find-bar:not([hidden])') !== null,
         focus: active?.classList.contains('find-field') ? 'field' : active === listing ? 'listing' : 'elsewhere',
         laidOut: listing.textContent ?? '',
-        selected: String(getSelection()),
+        // The listing's selection marked while the search field has the
+        // focus, or else the page's selection.
+        selected: String([...(CSS.highlights.get('listing-selection') ?? [])][0] ?? getSelection()),
     };
 }
 
@@ -79,14 +81,18 @@ const counted = (page, count) =>
         { timeout: 120000 },
     );
 
-// Where the selected text stands against the last listing's box, in the
-// page's coordinates, or undefined where nothing is selected.
+// Where the selected text (marked, while the search field has the focus)
+// stands against the last listing's box, in the page's coordinates, or
+// undefined where nothing is selected.
 function selectionPlace() {
     const selection = getSelection();
-    if (selection === null || selection.rangeCount === 0) {
+    const range =
+        /** @type {Range | undefined} */ ([...(CSS.highlights.get('listing-selection') ?? [])][0]) ??
+        (selection !== null && selection.rangeCount > 0 ? selection.getRangeAt(0) : undefined);
+    if (range === undefined) {
         return undefined;
     }
-    const text = selection.getRangeAt(0).getBoundingClientRect();
+    const text = range.getBoundingClientRect();
     const listings = document.querySelectorAll('.listing');
     const listing = /** @type {HTMLElement} */ (listings[listings.length - 1]);
     const box = listing.getBoundingClientRect();
